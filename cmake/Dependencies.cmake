@@ -1,0 +1,20 @@
+# Every library comes from Debian's packages (scripts/install-deps.sh).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(SDL2_mixer REQUIRED)
+find_package(CURL REQUIRED)
+find_package(pugixml REQUIRED)
+find_package(ZLIB REQUIRED)
+
+find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)
+find_path(CHIPMUNK_INCLUDE_DIR chipmunk/chipmunk.h REQUIRED)
+find_library(CHIPMUNK_LIBRARY chipmunk REQUIRED)
+
+if(PELLOMAR_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(PELLOMAR_BENCH)
+  find_package(benchmark REQUIRED)
+  find_package(OpenSSL REQUIRED)
+endif()

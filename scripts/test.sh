@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds everything (dev preset) and runs every test. With --asan, the sanitizer build instead.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+preset=dev
+if [ "${1:-}" = "--asan" ]; then preset=asan; fi
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake --preset "$preset"
+cmake --build --preset "$preset" -j "$jobs"
+ctest --preset "$preset" -j "$jobs" --timeout 300
