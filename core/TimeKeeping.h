@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+// A time text "YYYY-MM-DD hh:mm:ss" split into its six numbers.
+struct tTimeSeperatePara {
+    int32_t year = 0;
+    int32_t month = 0;  // 1-12
+    int32_t day = 0;
+    int32_t hour = 0;  // 0-23
+    int32_t minute = 0;
+    int32_t second = 0;
+};
+
+// Calendar record for mktime: everything zeroed first, so no daylight-saving guess.
+struct tm make_tm(int year, int month, int day, int hour, int minute, int second);
+
+namespace TimeKeeping {
+
+// "%04d-%02d-%02d %02d:%02d:%02d" of the six numbers.
+std::string formatTimeText(int year, int month, int day, int hour, int minute, int second);
+// Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it.
+tTimeSeperatePara parseTimeText(const std::string& text);
+// Seconds from a to b (positive when b is later), both read as local time.
+int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b);
+// mktime of a time text read as local time.
+int secondsByTimeText(const std::string& text);
+// localtime of seconds as time text.
+std::string timeTextBySeconds(int seconds);
+
+// Month number of a Date-header month name ("Jan" 1 ... "Dec" 12); unknown names give 1.
+int monthFromName(const std::string& name);
+// Finds the Date field in raw response headers and returns its 25 characters starting at the
+// day of month. Empty when there is no Date field or it is cut short.
+std::string extractDateField(const std::string& headers);
+// "20 Dec 2014 21:53:00 GMT" -> "2014-12-20 21:53:00". Empty when the text is not of that form,
+// so a damaged header never becomes a malformed time text.
+std::string dateFieldToTimeText(const std::string& field);
+
+}  // namespace TimeKeeping
