@@ -1,0 +1,284 @@
+#include "engine/audio/SimpleAudioEngine.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace pm {
+
+namespace {
+
+constexpr int kInitialChannels = 32;
+constexpr int kMaxChannels = 256;
+
+int toMixVolume(float v) {
+    return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+SimpleAudioEngine* g_instance = nullptr;
+
+// Names are looked up on the resource search path; a name not found there is tried as given.
+std::string resolveAudioPath(const std::string& file) {
+    return file;
+}
+
+}  // namespace
+
+struct SimpleAudioEngine::Impl {
+    struct Channel {
+        unsigned id = 0;
+        float gain = 1.0f;
+    };
+
+    bool tried = false;
+    bool open = false;
+    bool ownsSdlAudio = false;
+    std::unordered_map<std::string, Mix_Chunk*> chunks;
+    std::unordered_set<std::string> unloadable;  // logged once, not retried every play
+    std::vector<Channel> channels;
+    unsigned nextId = 1;
+    Mix_Music* music = nullptr;
+    std::string musicFile;
+
+    bool tryOpen() {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+
+    // A machine without a sound card still has to run the game, so fall back to SDL's dummy driver.
+    void ensureOpen() {
+        if (tried) return;
+        tried = true;
+        Mix_Init(MIX_INIT_MP3);
+        open = tryOpen();
+        if (!open) {
+            std::fprintf(stderr, "audio: no sound device (%s); using the dummy driver\n", SDL_GetError());
+            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+            open = tryOpen();
+            if (!open)
+                std::fprintf(stderr, "audio: dummy driver failed too (%s); sound is off\n", SDL_GetError());
+        }
+        ownsSdlAudio = open;
+        if (open) {
+            Mix_AllocateChannels(kInitialChannels);
+            channels.assign(kInitialChannels, Channel{});
+        }
+    }
+
+    void close() {
+        if (open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+        }
+        for (auto& entry : chunks) {
+            if (entry.second) Mix_FreeChunk(entry.second);
+        }
+        chunks.clear();
+        unloadable.clear();
+        if (music) Mix_FreeMusic(music);
+        music = nullptr;
+        musicFile.clear();
+        if (open) {
+            Mix_CloseAudio();
+            Mix_Quit();
+        }
+        if (ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open = false;
+        ownsSdlAudio = false;
+    }
+
+    Mix_Chunk* load(const std::string& file) {
+        auto it = chunks.find(file);
+        if (it != chunks.end()) return it->second;
+        ensureOpen();
+        if (!open || unloadable.count(file)) return nullptr;
+        std::string path = resolveAudioPath(file);
+        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) {
+            std::fprintf(stderr, "audio: cannot load effect %s: %s\n", file.c_str(), Mix_GetError());
+            unloadable.insert(file);
+            return nullptr;
+        }
+        chunks[file] = chunk;
+        return chunk;
+    }
+
+    int channelOf(unsigned id) const {
+        if (id == 0) return -1;
+        for (size_t i = 0; i < channels.size(); ++i) {
+            if (channels[i].id == id) return Mix_Playing(static_cast<int>(i)) ? static_cast<int>(i) : -1;
+        }
+        return -1;
+    }
+
+    int startChannel(Mix_Chunk* chunk, int loops) {
+        int channel = Mix_PlayChannel(-1, chunk, loops);
+        if (channel < 0 && static_cast<int>(channels.size()) < kMaxChannels) {
+            int grown = std::min(kMaxChannels, static_cast<int>(channels.size()) + 16);
+            Mix_AllocateChannels(grown);
+            channels.resize(grown);
+            channel = Mix_PlayChannel(-1, chunk, loops);
+        }
+        return channel;
+    }
+};
+
+SimpleAudioEngine* SimpleAudioEngine::getInstance() {
+    if (!g_instance) g_instance = new SimpleAudioEngine();
+    return g_instance;
+}
+
+void SimpleAudioEngine::end() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+SimpleAudioEngine::SimpleAudioEngine() : impl_(new Impl) {}
+
+SimpleAudioEngine::~SimpleAudioEngine() {
+    impl_->close();
+    delete impl_;
+}
+
+bool SimpleAudioEngine::hasDevice() {
+    impl_->ensureOpen();
+    return impl_->open;
+}
+
+std::string SimpleAudioEngine::driverName() {
+    if (!hasDevice()) return {};
+    const char* name = SDL_GetCurrentAudioDriver();
+    return name ? name : "";
+}
+
+void SimpleAudioEngine::preloadEffect(const std::string& file) {
+    if (file.empty()) return;
+    impl_->load(file);
+}
+
+void SimpleAudioEngine::unloadEffect(const std::string& file) {
+    auto it = impl_->chunks.find(file);
+    if (it == impl_->chunks.end()) return;
+    if (it->second) Mix_FreeChunk(it->second);  // halts the channels that play it
+    impl_->chunks.erase(it);
+}
+
+unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
+                                       float gain) {
+    if (observer_) observer_(file, gain);
+    if (file.empty()) return 0;
+    Mix_Chunk* chunk = impl_->load(file);
+    if (!chunk) return 0;
+    int channel = impl_->startChannel(chunk, loop ? -1 : 0);
+    if (channel < 0) return 0;
+    unsigned id = impl_->nextId++;
+    if (impl_->nextId == 0) impl_->nextId = 1;
+    impl_->channels[channel] = Impl::Channel{id, gain};
+    Mix_Volume(channel, muted_ ? 0 : toMixVolume(gain * effectsVolume_));
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    if (pan == 0.0f) {
+        Mix_SetPanning(channel, 255, 255);
+    } else {
+        auto left = static_cast<Uint8>(pan < 0 ? 255 : 255 * (1.0f - pan));
+        auto right = static_cast<Uint8>(pan > 0 ? 255 : 255 * (1.0f + pan));
+        Mix_SetPanning(channel, left, right);
+    }
+    return id;
+}
+
+void SimpleAudioEngine::stopEffect(unsigned id) {
+    int channel = impl_->channelOf(id);
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+
+void SimpleAudioEngine::stopAllEffects() {
+    if (impl_->open) Mix_HaltChannel(-1);
+}
+
+bool SimpleAudioEngine::isEffectPlaying(unsigned id) const {
+    return impl_->channelOf(id) >= 0;
+}
+
+bool SimpleAudioEngine::isEffectLoaded(const std::string& file) const {
+    return impl_->chunks.count(file) != 0;
+}
+
+void SimpleAudioEngine::setEffectsVolume(float volume) {
+    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (!impl_->open) return;
+    for (size_t i = 0; i < impl_->channels.size(); ++i) {
+        int volumeNow = muted_ ? 0 : toMixVolume(impl_->channels[i].gain * effectsVolume_);
+        Mix_Volume(static_cast<int>(i), volumeNow);
+    }
+}
+
+void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
+    if (file.empty() || file == impl_->musicFile) return;
+    impl_->ensureOpen();
+    if (!impl_->open) return;
+    std::string path = resolveAudioPath(file);
+    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    if (!music) {
+        std::fprintf(stderr, "audio: cannot load music %s: %s\n", file.c_str(), Mix_GetError());
+        return;
+    }
+    if (impl_->music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(impl_->music);
+    }
+    impl_->music = music;
+    impl_->musicFile = file;
+}
+
+void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
+    if (file.empty()) return;
+    preloadBackgroundMusic(file);
+    if (!impl_->music || impl_->musicFile != file) return;
+    Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
+    // The mixer treats 1 as "play once"; -1 repeats forever.
+    if (Mix_PlayMusic(impl_->music, loop ? -1 : 1) != 0) {
+        std::fprintf(stderr, "audio: cannot play music %s: %s\n", file.c_str(), Mix_GetError());
+    }
+}
+
+void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
+    if (!impl_->open) return;
+    Mix_HaltMusic();
+    if (releaseData && impl_->music) {
+        Mix_FreeMusic(impl_->music);
+        impl_->music = nullptr;
+        impl_->musicFile.clear();
+    }
+}
+
+void SimpleAudioEngine::pauseBackgroundMusic() {
+    if (impl_->open) Mix_PauseMusic();
+}
+
+void SimpleAudioEngine::resumeBackgroundMusic() {
+    if (impl_->open) Mix_ResumeMusic();
+}
+
+bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
+    return impl_->open && Mix_PlayingMusic();
+}
+
+void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
+    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (impl_->open) Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
+}
+
+void SimpleAudioEngine::setMuted(bool muted) {
+    muted_ = muted;
+    setEffectsVolume(effectsVolume_);
+    setBackgroundMusicVolume(musicVolume_);
+}
+
+}  // namespace pm
