@@ -3,10 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace pm {
-class Vec2;
-class Rect;
-}  // namespace pm
+#include "engine/math/Vec2.h"
 
 // Everything the game asks of the device: sound, files, language, random numbers, rewards,
 // alerts and the activity's services.
