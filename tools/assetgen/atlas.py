@@ -1,0 +1,174 @@
+"""Atlas packing and the plist files the engine reads (atlases, animations, particles)."""
+
+import base64
+import gzip
+import io
+import os
+import plistlib
+
+from PIL import Image
+
+MAX_SIDE = 2048
+PAD = 2  # transparent gutter between frames so linear filtering never bleeds
+
+
+def save_png(img, path):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    img.save(path, "PNG", optimize=True)
+
+
+def save_plist(obj, path):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    data = plistlib.dumps(obj, fmt=plistlib.FMT_XML, sort_keys=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def _trim_box(img):
+    """Alpha bounding box, grown by one pixel where needed so the offset is whole."""
+    W, H = img.size
+    box = img.getchannel("A").getbbox()
+    if box is None:
+        return (0, 0, 1, 1)
+    x0, y0, x1, y1 = box
+    if (x0 + x1 - W) % 2:
+        if x1 < W:
+            x1 += 1
+        else:
+            x0 -= 1
+    if (y0 + y1 - H) % 2:
+        if y1 < H:
+            y1 += 1
+        else:
+            y0 -= 1
+    return (x0, y0, x1, y1)
+
+
+class Atlas:
+    """Frames by name; packed into one texture of at most 2048 x 2048 with a format-2 plist."""
+
+    def __init__(self, name):
+        self.name = name
+        self.frames = {}  # name -> (image, trim)
+
+    def add(self, name, img, trim=True):
+        if name in self.frames:
+            raise SystemExit("atlas %s: frame %s added twice" % (self.name, name))
+        if img.mode != "RGBA":
+            img = img.convert("RGBA")
+        self.frames[name] = (img, trim)
+        return name
+
+    def __contains__(self, name):
+        return name in self.frames
+
+    def image(self, name):
+        return self.frames[name][0]
+
+    def _pack(self, rects, width):
+        """Shelf packing, tallest first; returns positions and the used height."""
+        pos = {}
+        x = y = shelf = 0
+        for name, (w, h) in rects:
+            if w + PAD > width:
+                return None, None
+            if x + w + PAD > width:
+                y += shelf
+                x = shelf = 0
+            pos[name] = (x + PAD // 2, y + PAD // 2)
+            x += w + PAD
+            shelf = max(shelf, h + PAD)
+        return pos, y + shelf
+
+    def write(self, out_dir, rel_plist):
+        trimmed = {}
+        for name in sorted(self.frames):
+            img, trim = self.frames[name]
+            box = _trim_box(img) if trim else (0, 0, img.width, img.height)
+            trimmed[name] = (img.crop(box), box, img.size)
+        rects = sorted(((n, t[0].size) for n, t in trimmed.items()),
+                       key=lambda r: (-r[1][1], -r[1][0], r[0]))
+        area = sum((w + PAD) * (h + PAD) for _, (w, h) in rects)
+        best = None
+        for width in (256, 512, 1024, 1536, 2048):
+            if width * MAX_SIDE < area:
+                continue
+            pos, height = self._pack(rects, width)
+            if pos is None or height > MAX_SIDE:
+                continue
+            cand = (max(width, height) * 4 + width + height, width, height, pos)
+            if best is None or cand[0] < best[0]:
+                best = cand
+        if best is None:
+            raise SystemExit("atlas %s does not fit in %d x %d" % (self.name, MAX_SIDE, MAX_SIDE))
+        _, width, height, pos = best
+        sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
+        frames = {}
+        for name, (img, box, (W, H)) in trimmed.items():
+            x, y = pos[name]
+            sheet.paste(img, (x, y))
+            w, h = img.size
+            ox = (box[0] + box[2] - W) // 2
+            oy = (H - box[1] - box[3]) // 2
+            frames[name] = {
+                "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
+                "offset": "{%d,%d}" % (ox, oy),
+                "rotated": False,
+                "sourceColorRect": "{{%d,%d},{%d,%d}}" % (box[0], box[1], w, h),
+                "sourceSize": "{%d,%d}" % (W, H),
+            }
+        png_name = os.path.splitext(os.path.basename(rel_plist))[0] + ".png"
+        save_png(sheet, os.path.join(out_dir, os.path.dirname(rel_plist), png_name))
+        save_plist({
+            "frames": frames,
+            "metadata": {
+                "format": 2,
+                "size": "{%d,%d}" % (width, height),
+                "textureFileName": png_name,
+                "realTextureFileName": png_name,
+            },
+        }, os.path.join(out_dir, rel_plist))
+        return sheet
+
+
+class Animations:
+    """An animation plist (format 2) naming the atlases its frames come from."""
+
+    def __init__(self, sheets):
+        self.sheets = list(sheets)
+        self.anims = {}
+
+    def add(self, name, frames, delay, loops=1):
+        if name in self.anims:
+            raise SystemExit("animation %s added twice" % name)
+        self.anims[name] = {
+            "delayPerUnit": float(delay),
+            "loops": int(loops),
+            "frames": [{"spriteframe": f, "delayUnits": 1.0} for f in frames],
+        }
+
+    def write(self, out_dir, rel_plist):
+        save_plist({"animations": self.anims,
+                    "properties": {"format": 2, "spritesheets": self.sheets}},
+                   os.path.join(out_dir, rel_plist))
+
+
+_INT_KEYS = {"maxParticles", "emitterType", "blendFuncSource", "blendFuncDestination"}
+
+
+def particle(out_dir, rel_plist, texture_name, texture, **params):
+    """A particle plist with its texture also embedded (gzip + base64) so it loads on its own."""
+    buf = io.BytesIO()
+    texture.save(buf, "PNG", optimize=True)
+    gz = io.BytesIO()
+    with gzip.GzipFile(fileobj=gz, mode="wb", mtime=0) as g:
+        g.write(buf.getvalue())
+    d = {
+        "configName": os.path.splitext(os.path.basename(rel_plist))[0],
+        "textureFileName": texture_name,
+        "textureImageData": base64.b64encode(gz.getvalue()).decode("ascii"),
+    }
+    for k, v in params.items():
+        d[k] = int(v) if k in _INT_KEYS else float(v)
+    save_plist(d, os.path.join(out_dir, rel_plist))
+    save_png(texture, os.path.join(out_dir, os.path.dirname(rel_plist), texture_name))

@@ -1,0 +1,83 @@
+"""The two string tables and the shipped text font."""
+
+import os
+import shutil
+
+# key -> (Chinese, English). Common_RewardOver is a format with exactly one integer conversion.
+STRINGS = {
+    "Common_Cancel": ("取消", "Cancel"),
+    "Common_Congras": ("恭喜！", "Congratulations!"),
+    "Common_No": ("否", "No"),
+    "Common_OK": ("确定", "OK"),
+    "Common_RewardOver": ("你获得了 %d 金币！", "You got %d gold!"),
+    "Common_Yes": ("是", "Yes"),
+    "Store_NotEnoughMoney": ("金币不足。去商店免费领取金币吗？", "Not enough gold. Get free gold in the store?"),
+    "Store_NotEnoughMoneyNotReward": ("金币不足。", "Not enough gold."),
+    "System_Exit": ("退出", "Quit"),
+    "System_ExitContent": ("确定要退出游戏吗？", "Do you really want to quit the game?"),
+    "System_GooglePlayNeed": ("需要 Google Play", "Google Play needed"),
+    "System_GooglePlayNeedContent": ("此功能需要 Google Play 服务。", "This feature needs Google Play services."),
+}
+
+FONT_SRC = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
+FONT_COPYRIGHT = "/usr/share/doc/fonts-wqy-microhei/copyright"
+FONT_NAME = "fonts/FZCuYuan-M03S.ttf"
+
+
+def write_strings(out):
+    for fname, idx in (("strings", 0), ("strings_en", 1)):
+        lines = []
+        for key in sorted(STRINGS):
+            value = STRINGS[key][idx]
+            if "\n" in value or "\r" in value or value != value.strip(" "):
+                raise SystemExit("string %s: a value must be one line without edge spaces" % key)
+            lines.append("%s=%s\n" % (key, value))
+        with open(os.path.join(out, fname), "wb") as f:
+            f.write("".join(lines).encode("utf-8"))
+
+
+def font_text():
+    """Every character the text font must draw: printable ASCII and the Chinese texts."""
+    chars = set(chr(c) for c in range(0x20, 0x7F))
+    for zh, en in STRINGS.values():
+        chars.update(zh)
+        chars.update(en)
+    chars.update("，。！？：；、（）“”…—·０１２３４５６７８９金币")
+    return "".join(sorted(chars))
+
+
+def write_font(out):
+    for path, pkg in ((FONT_SRC, "fonts-wqy-microhei"), (FONT_COPYRIGHT, "fonts-wqy-microhei")):
+        if not os.path.exists(path):
+            raise SystemExit("asset generator: %s is missing (apt-get install %s)" % (path, pkg))
+    try:
+        from fontTools import subset
+        from fontTools.ttLib import TTFont
+    except ImportError:
+        raise SystemExit("asset generator: fontTools is missing (apt-get install python3-fonttools)")
+    font = TTFont(FONT_SRC, fontNumber=0, recalcTimestamp=False)
+    opts = subset.Options()
+    opts.hinting = False
+    opts.layout_features = []
+    opts.name_IDs = ["*"]
+    opts.name_languages = ["*"]
+    opts.notdef_outline = True
+    sub = subset.Subsetter(opts)
+    text = font_text()
+    sub.populate(text=text)
+    sub.subset(font)
+    cmap = font.getBestCmap()
+    missing = [ch for ch in text if ord(ch) not in cmap]
+    if missing:
+        raise SystemExit("asset generator: the text font lacks %r" % "".join(missing))
+    dest = os.path.join(out, FONT_NAME)
+    os.makedirs(os.path.dirname(dest), exist_ok=True)
+    font.save(dest)
+    lic = os.path.join(out, "fonts", "FZCuYuan-M03S.LICENSE.txt")
+    with open(lic, "w", encoding="utf-8") as f:
+        f.write("fonts/FZCuYuan-M03S.ttf is a subset of WenQuanYi Micro Hei (wqy-microhei.ttc,\n"
+                "face 0), renamed to the file name the game loads. Its licence follows.\n\n")
+        with open(FONT_COPYRIGHT, encoding="utf-8") as src:
+            f.write(src.read())
+    shutil.copyfile("/usr/share/common-licenses/Apache-2.0",
+                    os.path.join(out, "fonts", "Apache-2.0.txt"))

@@ -1,0 +1,273 @@
+"""Shared interface art: the in-game atlas, the digit atlases and the splash picture."""
+
+import math
+import os
+import random
+
+import cairo
+
+from . import style as S
+from .atlas import Atlas, save_png
+
+
+# ---------------------------------------------------------------- small icons
+
+def coin(d=56):
+    def paint(c):
+        r = d / 2 - S.LINE
+        S.shade(c, lambda c: S.ellipse(c, d / 2, d / 2, r, r), "gold")
+        S.stroke(c, lambda c: S.ellipse(c, d / 2, d / 2, r * 0.68, r * 0.68), S.col("orange")[2], 2.2)
+        S.fill(c, lambda c: S.star(c, d / 2, d / 2 + 1, r * 0.45, r * 0.2), S.col("orange")[2])
+    return S.draw(d, d, paint)
+
+
+def heart(w=48, h=44, colour="red"):
+    def path(c):
+        cx = w / 2
+        c.move_to(cx, h - S.LINE - 1)
+        c.curve_to(cx - w * 0.55, h * 0.55, cx - w * 0.45, -h * 0.05, cx, h * 0.28)
+        c.curve_to(cx + w * 0.45, -h * 0.05, cx + w * 0.55, h * 0.55, cx, h - S.LINE - 1)
+        c.close_path()
+    return S.draw(w, h, lambda c: S.shade(c, path, colour))
+
+
+def play_icon(s=54):
+    def paint(c):
+        S.shade(c, lambda c: S.poly(c, [(s * .22, s * .12), (s * .88, s * .5), (s * .22, s * .88)]),
+                "white", line=S.LINE)
+    return S.draw(s, s, paint)
+
+
+def podium_icon(s=56):
+    def paint(c):
+        for x, y, hh, col in ((0.05, 0.45, 0.5, "sky"), (0.36, 0.22, 0.73, "gold"), (0.67, 0.58, 0.37, "orange")):
+            S.shade(c, lambda c: c.rectangle(s * x, s * y, s * 0.28, s * hh - 2), col, flat=True)
+        S.fill(c, lambda c: S.star(c, s * 0.5, s * 0.12, s * 0.11, s * 0.05), S.col("gold")[0])
+    return S.draw(s, s, paint)
+
+
+def book_icon(s=50):
+    def paint(c):
+        S.shade(c, lambda c: S.rrect(c, s * .12, s * .14, s * .76, s * .72, 5), "brown", flat=True)
+        S.shade(c, lambda c: S.rrect(c, s * .2, s * .2, s * .6, s * .6, 3), "cream", flat=True)
+        for i in range(3):
+            S.stroke(c, lambda c: (c.move_to(s * .3, s * (.36 + i * .12)), c.line_to(s * .7, s * (.36 + i * .12))),
+                     width=2.2)
+    return S.draw(s, s, paint)
+
+
+def lock_icon(w=84, h=100):
+    def paint(c):
+        S.stroke(c, lambda c: (c.arc(w / 2, h * 0.42, w * 0.26, math.pi, 0)), S.OUTLINE, 13)
+        S.stroke(c, lambda c: (c.arc(w / 2, h * 0.42, w * 0.26, math.pi, 0)), S.col("grey")[0], 6)
+        S.shade(c, lambda c: S.rrect(c, w * .1, h * .42, w * .8, h * .52, 9), "gold")
+        S.fill(c, lambda c: S.ellipse(c, w / 2, h * .62, 7, 7), S.OUTLINE)
+        S.fill(c, lambda c: c.rectangle(w / 2 - 3, h * .62, 6, 16), S.OUTLINE)
+    return S.drop_shadow(S.draw(w, h, paint), 0, 3, 3, 0.35)
+
+
+def close_icon(d=80, colour="red"):
+    def paint(c):
+        r = d / 2 - S.LINE - 4
+        S.shade(c, lambda c: S.ellipse(c, d / 2, d / 2, r, r), colour)
+        k = r * 0.42
+        bars = (((-k, -k), (k, k)), ((k, -k), (-k, k)))
+        for rgb, width in ((S.OUTLINE, 14), ((1, 1, 1), 7)):
+            for a, b in bars:
+                S.stroke(c, lambda c: (c.move_to(d / 2 + a[0], d / 2 + a[1]), c.line_to(d / 2 + b[0], d / 2 + b[1])),
+                         rgb, width)
+    return S.drop_shadow(S.draw(d, d, paint), 0, 3, 3, 0.35)
+
+
+def arrow_icon(w, h, colour="yellow"):
+    """An arrow pointing left (the right-hand one is this frame flipped)."""
+    def paint(c):
+        S.shade(c, lambda c: S.poly(c, [(w * .08, h / 2), (w * .62, h * .08), (w * .62, h * .3), (w * .92, h * .3),
+                                        (w * .92, h * .7), (w * .62, h * .7), (w * .62, h * .92)]), colour)
+    return S.drop_shadow(S.draw(w, h, paint), 0, 3, 3, 0.35)
+
+
+def medal(letter, colour, d=124):
+    def paint(c):
+        r = d / 2 - S.LINE - 2
+        S.shade(c, lambda c: S.star(c, d / 2, d / 2, r, r * 0.86, 16, 0), S.col(colour)[2], flat=True)
+        S.shade(c, lambda c: S.ellipse(c, d / 2, d / 2, r * 0.8, r * 0.8), colour)
+    img = S.draw(d, d, paint)
+    cap = S.caption(letter.upper(), int(d * 0.5), "#ffffff", shadow=False)
+    return S.drop_shadow(S.over_center(img, cap, d / 2, d / 2 + 2), 0, 3, 3, 0.3)
+
+
+def panel(w, h, colour="cream", radius=26, border="brown"):
+    def paint(c):
+        S.fill(c, lambda c: S.rrect(c, 2, 8, w - 4, h - 10, radius), S.col(border)[2])
+        S.shade(c, lambda c: S.rrect(c, 2, 2, w - 4, h - 10, radius), border, flat=True)
+        S.shade(c, lambda c: S.rrect(c, 14, 14, w - 28, h - 34, radius * 0.6), colour, flat=True)
+    return S.drop_shadow(S.draw(w, h, paint), 0, 5, 5, 0.35)
+
+
+# ---------------------------------------------------------------- in-game atlas
+
+def _lang_button(a, base, w, h, colour, zh, en, icon=None, **kw):
+    a.add(base + "_cn.png", S.button(w, h, colour, zh, icon=icon, **kw))
+    a.add(base + "_en.png", S.button(w, h, colour, en, icon=icon, **kw))
+
+
+def build_ingame(out):
+    a = Atlas("ingame")
+    # ready prompt: title and a tapping hand
+    ready = S.caption("READY?", 78, "#ffd84a", stroke_px=8)
+    hint = S.caption("TAP!", 40, "#ffffff", stroke_px=5)
+    img = S.draw(380, 230, lambda c: None)
+    img = S.over_center(img, ready, 190, 62)
+    img = S.over_center(img, _hand(90), 140, 170)
+    img = S.over_center(img, hint, 250, 168)
+    a.add("ready.png", img)
+    a.add("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))
+    a.add("gameover.png", S.caption("GAME OVER", 84, "#ff9a3c", stroke_px=9))
+    # coin plate; the score label is drawn by the code at the centre + 12
+    def plate(c):
+        S.shade(c, lambda c: S.rrect(c, 4, 6, 252, 70, 35), S.tones((0.2, 0.16, 0.26)), flat=True)
+    cp = S.draw(260, 82, plate)
+    cp = S.over_center(cp, coin(58), 40, 41)
+    cp = S.over_center(cp, S.caption("+", 44, "#ffd84a", shadow=False), 86, 39)
+    a.add("coinadd.png", S.drop_shadow(cp, 0, 3, 3, 0.3))
+    # score board; labels are placed by the code at x 390 (right edge), y 146 and 64 from the bottom
+    bw, bh = 440, 232
+    board = panel(bw, bh, "cream", 28, "orange")
+    pad = (board.width - bw) // 2
+    def slot(c):
+        S.fill(c, lambda c: S.ellipse(c, 100 + pad, bh - 100 + pad, 66, 66), S.col("tan")[1])
+        S.stroke(c, lambda c: S.ellipse(c, 100 + pad, bh - 100 + pad, 66, 66), S.col("brown")[1], 3)
+    board = S.over(board, S.draw(board.width, board.height, slot))
+    for text, y in (("SCORE", 192), ("BEST", 104)):
+        cap = S.caption(text, 26, "#ff9a3c", stroke_px=3, shadow=False)
+        board = S.over(board, cap, pad + 392 - cap.width, pad + bh - y - cap.height // 2)
+    a.add("board.png", board)
+    def badge(c):
+        S.shade(c, lambda c: S.rrect(c, 3, 3, 70, 34, 12), "red")
+    nb = S.over_center(S.draw(76, 40, badge), S.caption("NEW", 22, "#ffffff", stroke_px=3, shadow=False), 38, 20)
+    a.add("new.png", nb)
+    for letter, colour in (("f", "grey"), ("e", "brown"), ("d", "green"), ("c", "sky"), ("b", "purple"),
+                           ("a", "white"), ("s", "gold")):
+        a.add(letter + ".png", medal(letter, colour))
+    a.add("start.png", S.button(204, 112, "green", icon=play_icon(60)))
+    a.add("rank.png", S.button(204, 112, "sky", icon=podium_icon(62)))
+    _lang_button(a, "sharescore", 260, 92, "orange", "分享成绩", "Share")
+    a.add("role_arrow.png", arrow_icon(74, 96, "yellow"))
+    a.add("btnstory.png", S.button(84, 80, "purple", icon=book_icon(46), radius=20))
+    a.add("coin.png", coin(56))
+    _lang_button(a, "changegame", 204, 112, "orange", "换游戏", "Games")
+    unlock_icon = lock_icon(56, 66)
+    _lang_button(a, "unlockgame", 380, 120, "red", "解锁 5000", "Unlock 5000", icon=unlock_icon)
+    a.add("nameunlock.png", name_plate("? ? ?", "dark"))
+    a.add("unlock1.png", S.button(250, 92, "blue", "1500", icon=coin(50)))
+    a.add("unlock2.png", S.button(250, 92, "purple", "9999", icon=coin(50)))
+    _lang_button(a, "ratereward", 196, 92, "pink", "评分+500", "Rate +500")
+    _lang_button(a, "sharereward", 196, 92, "sky", "分享+500", "Share +500")
+    _lang_button(a, "freecoin", 196, 92, "gold", "免费金币", "Free gold", text_rgb="#ffffff")
+    wheel_ic = _wheel_icon(62)
+    for suffix, colour in (("", "teal"), ("s", "green"), ("d", "grey")):
+        ic = wheel_ic if suffix != "d" else S.greyed(wheel_ic)
+        _lang_button(a, "btnwheel" + suffix, 300, 104, colour, "幸运转盘", "Lucky wheel", icon=ic)
+    a.add("btnclose.png", close_icon(84))
+    a.write(out, "ingame.plist")
+    return a
+
+
+def name_plate(text, colour="navy", w=270, h=66):
+    def paint(c):
+        S.shade(c, lambda c: S.rrect(c, 3, 3, w - 6, h - 6, h * 0.4), colour, flat=True)
+        S.fill(c, lambda c: S.rrect(c, 14, 8, w - 28, h * 0.22, 6), (1, 1, 1), 0.22)
+    img = S.draw(w, h, paint)
+    img = S.over_center(img, S.fit_caption(text, w - 30, h - 8, int(h * 0.56), shadow=False), w / 2, h / 2)
+    return S.drop_shadow(img, 0, 3, 3, 0.3)
+
+
+def _hand(s=70):
+    def paint(c):
+        S.shade(c, lambda c: (S.rrect(c, s * .3, s * .05, s * .2, s * .6, s * .1)), "skin", flat=True)
+        S.shade(c, lambda c: (S.rrect(c, s * .22, s * .42, s * .56, s * .5, s * .18)), "skin")
+        for i in range(3):
+            S.stroke(c, lambda c: S.ellipse(c, s * .4, s * .12, s * (.16 + .1 * i), s * (.08 + .05 * i)),
+                     (1, 1, 1), 2.5, alpha=0.8 - 0.25 * i)
+    return S.draw(s, s, paint)
+
+
+def _wheel_icon(s):
+    def paint(c):
+        r = s / 2 - 3
+        cols = ["red", "yellow", "sky", "green"]
+        for i in range(8):
+            a0, a1 = i * math.pi / 4, (i + 1) * math.pi / 4
+            S.fill(c, lambda c: (c.move_to(s / 2, s / 2), c.arc(s / 2, s / 2, r, a0, a1), c.close_path()),
+                   S.col(cols[i % 4])[1])
+        S.stroke(c, lambda c: S.ellipse(c, s / 2, s / 2, r, r))
+        S.shade(c, lambda c: S.ellipse(c, s / 2, s / 2, r * 0.22, r * 0.22), "white")
+    return S.draw(s, s, paint)
+
+
+# ---------------------------------------------------------------- digits
+
+DIGIT_CHARS = "./0123456789"
+
+
+def build_digits(out):
+    for name, (cw, ch), size, fill in (("digital_big", (48, 72), 70, "#ffffff"),
+                                       ("digital_medium", (28, 40), 40, "#ffffff")):
+        strip = S.draw(cw * len(DIGIT_CHARS), ch, lambda c: None)
+        for i, char in enumerate(DIGIT_CHARS):
+            cap = S.caption(char, size, fill, stroke_px=max(3, size // 12), shadow=False)
+            # squeeze into the cell: the label advances by whole cells
+            f = min(1.0, (cw - 2) / cap.width, (ch - 2) / cap.height)
+            cap = S.scaled(cap, f) if f < 1 else cap
+            cell = S.drop_shadow(cap, 0, 2, 1, 0.45, pad=3)
+            cell = S.fit(cell, cw, ch)
+            strip = S.over(strip, cell, i * cw, 0)
+        save_png(strip, os.path.join(out, "fonts", name + ".png"))
+
+
+# ---------------------------------------------------------------- splash
+
+def logo(w=560, h=300, sub=None):
+    """The game's title art: a bold word over a sunburst badge."""
+    def paint(c):
+        cx, cy = w / 2, h * 0.48
+        S.fill(c, lambda c: S.star(c, cx, cy, h * 0.5, h * 0.4, 18), S.col("gold")[1], 0.9)
+        S.stroke(c, lambda c: S.star(c, cx, cy, h * 0.5, h * 0.4, 18))
+        S.shade(c, lambda c: S.rrect(c, w * 0.06, cy - h * 0.2, w * 0.88, h * 0.4, h * 0.18), "red")
+    img = S.draw(w, h, paint)
+    img = S.over_center(img, S.fit_caption("PELLOMAR", w * 0.84, h * 0.46, 96, fill_rgb="#ffffff",
+                                           stroke_px=8), w / 2, h * 0.46)
+    if sub:
+        img = S.over_center(img, S.fit_caption(sub, w * 0.8, h * 0.2, 40, fill_rgb="#ffe27a", stroke_px=5),
+                            w / 2, h * 0.84)
+    return S.drop_shadow(img, 0, 6, 6, 0.35)
+
+
+def build_splash(out):
+    w, h = 640, 1136
+    rng = random.Random(7)
+
+    def paint(c):
+        g = cairo.RadialGradient(w / 2, h * 0.45, 40, w / 2, h * 0.45, h * 0.75)
+        g.add_color_stop_rgb(0, *S.col("sky")[0])
+        g.add_color_stop_rgb(1, *S.col("blue")[1])
+        c.rectangle(0, 0, w, h)
+        c.set_source(g)
+        c.fill()
+        for i in range(24):
+            a0 = i * math.pi / 12
+            S.fill(c, lambda c: (c.move_to(w / 2, h * 0.45), c.arc(w / 2, h * 0.45, h, a0, a0 + math.pi / 24),
+                                 c.close_path()), (1, 1, 1), 0.06)
+        for _ in range(40):
+            x, y, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(3, 9)
+            S.fill(c, lambda c: S.star(c, x, y, r, r * 0.45), (1, 1, 1), rng.uniform(0.2, 0.6))
+        # rolling hills at the bottom
+        S.shade(c, lambda c: (c.move_to(-10, h), c.curve_to(w * .2, h * .78, w * .6, h * .92, w + 10, h * .8),
+                              c.line_to(w + 10, h + 10), c.close_path()), "green", flat=True)
+        S.shade(c, lambda c: (c.move_to(-10, h * .9), c.curve_to(w * .4, h * .82, w * .7, h * .97, w + 10, h * .9),
+                              c.line_to(w + 10, h + 10), c.line_to(-10, h + 10), c.close_path()), "lime", flat=True)
+    img = S.draw(w, h, paint)
+    img = S.over_center(img, logo(580, 320, "12 mini games · 12 款小游戏"), w / 2, h * 0.42)
+    img = img.convert("RGB").convert("RGBA")
+    save_png(img, os.path.join(out, "Splash.png"))
