@@ -19,8 +19,10 @@ class LabelAtlas;
 class Action;
 class ActionInterval;
 class Animate;
+namespace network {
 class HttpClient;
 class HttpResponse;
+}  // namespace network
 }  // namespace pm
 
 // Action tags of the player figure's looping animation and of the ready-state bob.
@@ -83,7 +85,7 @@ public:
     static std::string getTimeStringBySeconds(int seconds);
     // Asks the configured server for its Date; the answer is posted as "Notification_NetworkTime".
     void requestNetworkTime();
-    void onHttpRequestCompleted(pm::HttpClient* client, pm::HttpResponse* response);
+    void onHttpRequestCompleted(pm::network::HttpClient* client, pm::network::HttpResponse* response);
     // "dd Mon yyyy hh:mm:ss" -> time text, then posts it.
     void resolveNetworkTimeStr(const std::string& text);
 
