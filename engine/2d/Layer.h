@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/2d/Node.h"
+#include "engine/renderer/RenderCommand.h"
+
+namespace pm {
+
+// A window-sized container, positioned by its corner.
+class Layer : public Node {
+public:
+    static Layer* create();
+    bool init() override;
+};
+
+// A layer filled with one colour (colour and opacity as a node's).
+class LayerColor : public Layer {
+public:
+    // Window-sized, transparent black.
+    static LayerColor* create();
+    // Window-sized, of the colour.
+    static LayerColor* create(const Color4B& color);
+    static LayerColor* create(const Color4B& color, float width, float height);
+    bool init() override;
+    virtual bool initWithColor(const Color4B& color);
+    virtual bool initWithColor(const Color4B& color, float width, float height);
+    void changeWidth(float w);
+    void changeHeight(float h);
+    void changeWidthAndHeight(float w, float h);
+    void setBlendFunc(const BlendFunc& b) { _blendFunc = b; }
+    const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+
+protected:
+    BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    V3F_C4B_T2F_Quad _quad;
+    QuadCommand _command;
+};
+
+}  // namespace pm

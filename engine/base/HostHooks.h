@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pm {
+
+// What the game adds to hosts without linking to any host.
+class HostHooks {
+public:
+    // Registers a field of the headless dump; `jsonValue` returns valid JSON. A name given twice replaces.
+    static void addDumpField(const std::string& name, std::function<std::string()> jsonValue);
+    // The registered fields in order of registration.
+    static const std::vector<std::pair<std::string, std::function<std::string()>>>& dumpFields();
+    // Who answers an open alert by its button text (the script's `answer`); true when one was answered.
+    static void setAlertAnswerer(std::function<bool(const std::string& buttonText)> answerer);
+    static bool answerAlert(const std::string& buttonText);
+    // Who lists open alerts as a JSON array (the dump's `alerts`); "[]" when unset.
+    static void setAlertLister(std::function<std::string()> jsonArray);
+    static std::string listAlerts();
+    // Forgets everything (tests).
+    static void reset();
+};
+
+}  // namespace pm

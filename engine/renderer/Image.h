@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+
+namespace pm {
+
+// Decoded RGBA8 pixels, top row first.
+class Image : public Ref {
+public:
+    Image() = default;
+    // Decodes a PNG/JPEG file found through FileUtils; false (and one log line) when missing or damaged.
+    bool initWithImageFile(const std::string& path);
+    // Decodes encoded image bytes; false when damaged.
+    bool initWithImageData(const uint8_t* data, size_t size);
+    // Takes raw RGBA8 pixels.
+    bool initWithRawData(const uint8_t* rgba, int width, int height);
+    const uint8_t* getData() const { return _pixels.data(); }
+    size_t getDataLen() const { return _pixels.size(); }
+    int getWidth() const { return _width; }
+    int getHeight() const { return _height; }
+    // Images are always decoded to RGBA, so they count as having alpha.
+    bool hasAlpha() const { return true; }
+    // True when the pixels are already multiplied by alpha.
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
+    void setPremultipliedAlpha(bool p) { _premultiplied = p; }
+    // Writes a PNG (with alpha when isRGBA, else RGB); false on failure.
+    bool saveToFile(const std::string& path, bool isRGBA = true) const;
+    // The pixels, for taking over without a copy.
+    std::vector<uint8_t>& pixels() { return _pixels; }
+
+private:
+    std::vector<uint8_t> _pixels;
+    int _width = 0, _height = 0;
+    bool _premultiplied = false;
+};
+
+}  // namespace pm

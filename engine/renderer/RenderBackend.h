@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/math/Mat4.h"
+#include "engine/renderer/Renderer.h"
+
+namespace pm {
+
+// Pixel layouts a texture can be uploaded in.
+enum class PixelFormat { RGBA8888, RGBA4444, AUTO };
+
+// A run of consecutive quad commands that draws in one call.
+struct QuadBatch {
+    uint32_t textureId = 0;
+    bool linearFilter = true;
+    bool premultipliedAlpha = false;
+    BlendFunc blend;
+    const QueueEntry* first = nullptr;  // entries [first, first + commandCount) are all QUAD
+    size_t commandCount = 0;
+    size_t quadCount = 0;
+};
+
+// True when quad command `next` may join the batch `current` is in: same texture, blend and filter.
+bool canBatch(const QuadCommand& current, const QuadCommand& next);
+
+class RenderBackend;
+// Walks a queue in order with the one batching rule both backends use: calls backend.drawBatch for each run
+// of batchable quads, runs custom call-backs, and forwards scissor and matrix entries.
+void executeQueue(const RenderQueue& queue, RenderBackend& backend);
+
+// What draws frames. The GL backend and the null backend implement it; the Director owns which is active.
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+
+    // Creates a texture from `pixels`, top row first (RGBA8888: 4 bytes a pixel; RGBA4444: one uint16_t a
+    // pixel, 0xRGBA). Returns a non-zero id.
+    virtual uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
+                                   bool linearFilter) = 0;
+    // Replaces a texture's pixels (same layout rules).
+    virtual void updateTexture(uint32_t id, int width, int height, PixelFormat format,
+                               const void* pixels) = 0;
+    // Changes a texture's filter: linear or nearest.
+    virtual void setTextureFilter(uint32_t id, bool linearFilter) = 0;
+    virtual void destroyTexture(uint32_t id) = 0;
+
+    // Frame size in pixels.
+    virtual Size getFrameSize() const = 0;
+    // Starts a frame cleared to `clear`; endFrame presents it.
+    virtual void beginFrame(const Color4F& clear) = 0;
+    virtual void endFrame() = 0;
+    // Draws a queue into the current target; the default walks it with executeQueue.
+    virtual void drawQueue(const RenderQueue& queue) { executeQueue(queue, *this); }
+
+    // Render targets (RenderTexture): a texture id that can also be drawn as a texture.
+    virtual uint32_t createRenderTarget(int width, int height) = 0;
+    // Draws go to the target until endRenderTarget; cleared to `clear` first when `clearFirst`.
+    virtual void beginRenderTarget(uint32_t target, bool clearFirst, const Color4F& clear) = 0;
+    virtual void endRenderTarget() = 0;
+    // Reads back RGBA8 pixels, top row first, of a render target or (target 0) of the last frame.
+    virtual std::vector<uint8_t> readPixels(uint32_t target, int& width, int& height) = 0;
+
+    // Called by executeQueue, in queue order.
+    // One draw call of `batch`'s quads.
+    virtual void drawBatch(const QuadBatch& batch) = 0;
+    // Scissor test on with a box in frame pixels (origin bottom left), or off.
+    virtual void setScissor(bool enabled, const Rect& framePixels) = 0;
+    // The model-view matrix stack applied to custom commands' own drawing.
+    virtual void pushMatrix() { _stack.push_back(_current); }
+    virtual void popMatrix() {
+        if (!_stack.empty()) {
+            _current = _stack.back();
+            _stack.pop_back();
+        }
+    }
+    virtual void loadMatrix(const Mat4& m) { _current = m; }
+    const Mat4& currentMatrix() const { return _current; }
+
+protected:
+    Mat4 _current;
+    std::vector<Mat4> _stack;
+};
+
+}  // namespace pm

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/renderer/RenderBackend.h"
+
+namespace pm {
+
+class Image;
+
+// A texture on the active backend. Decoded pixels are kept only until uploaded (re-read from the file if a
+// new backend needs them).
+class Texture2D : public Ref {
+public:
+    using PixelFormat = ::pm::PixelFormat;
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Format textures with alpha get on load (RGBA4444 halves memory; pixels are converted on load).
+    static void setDefaultAlphaPixelFormat(PixelFormat format);
+    static PixelFormat getDefaultAlphaPixelFormat();
+
+    // Takes an image's pixels in the default alpha format (or `format` when not AUTO).
+    bool initWithImage(Image* image, PixelFormat format = PixelFormat::AUTO);
+    // Takes raw RGBA8 pixels.
+    bool initWithData(const uint8_t* rgba, int width, int height, PixelFormat format = PixelFormat::AUTO);
+    // Wraps a backend render target (RenderTexture).
+    bool initWithRenderTarget(uint32_t targetId, int width, int height);
+
+    int getPixelsWide() const { return _width; }
+    int getPixelsHigh() const { return _height; }
+    Size getContentSize() const { return Size(float(_width), float(_height)); }
+    Size getContentSizeInPixels() const { return getContentSize(); }
+    PixelFormat getPixelFormat() const { return _format; }
+    bool hasPremultipliedAlpha() const { return _premultiplied; }
+    void setPremultipliedAlpha(bool p) { _premultiplied = p; }
+
+    // Nearest filtering (crisp pixels).
+    void setAliasTexParameters();
+    // Linear filtering (smooth scaling); the default.
+    void setAntiAliasTexParameters();
+    bool isLinearFilter() const { return _linear; }
+
+    // The backend id, uploading first if needed; 0 when there is nothing to upload.
+    uint32_t getName();
+    // Where the pixels came from (the cache key), for reloading.
+    const std::string& getPath() const { return _path; }
+    void setPath(const std::string& p) { _path = p; }
+    // True while decoded pixels are held (before upload).
+    bool hasPixelsInMemory() const { return !_pixels.empty(); }
+
+private:
+    void upload();
+    std::vector<uint8_t> _pixels;  // converted to _format
+    int _width = 0, _height = 0;
+    PixelFormat _format = PixelFormat::RGBA8888;
+    bool _premultiplied = false;
+    bool _linear = true;
+    bool _ownsTarget = false;
+    uint32_t _id = 0;
+    RenderBackend* _backend = nullptr;
+    std::string _path;
+};
+
+}  // namespace pm

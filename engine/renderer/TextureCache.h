@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/renderer/Texture2D.h"
+
+namespace pm {
+
+// Textures by resolved file path. Reached through Director::getInstance()->getTextureCache().
+class TextureCache {
+public:
+    TextureCache() = default;
+    ~TextureCache();
+    // The texture of an image file (loaded once); null (and one log line) when missing or damaged.
+    Texture2D* addImage(const std::string& path);
+    // Adds a texture from an image under a key.
+    Texture2D* addImage(Image* image, const std::string& key);
+    // The cached texture, or null.
+    Texture2D* getTextureForKey(const std::string& key) const;
+    // Drops textures nobody else holds.
+    void removeUnusedTextures();
+    void removeTexture(Texture2D* texture);
+    void removeTextureForKey(const std::string& key);
+    void removeAllTextures();
+    size_t getTextureCount() const { return _textures.size(); }
+
+private:
+    std::unordered_map<std::string, Texture2D*> _textures;
+};
+
+}  // namespace pm
