@@ -1,0 +1,231 @@
+#include "core/Global.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Animation.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/GLView.h"
+#include "engine/base/ZipUtils.h"
+#include "engine/renderer/Texture2D.h"
+
+#ifndef PELLOMAR_SAVE_PASSPHRASE
+#error "PELLOMAR_SAVE_PASSPHRASE must be set by the build"
+#endif
+
+namespace {
+
+const char* const kPreloadedEffects[] = {
+    "sfx_through", "sfx_die",  "sfx_hit",   "sfx_point", "sfx_swooshing", "sfx_wing", "sfx_swing",
+    "sfx_grass",   "sfx_bunt", "sfx_crack", "sfx_explo", "sfx_electric",  "sfx_turn", "sfx_launch",
+};
+
+// Our atlases are plain PNG, so the archive key only has to be set, not to match anything.
+const uint32_t kArchiveKeyParts[4] = {0x8d3c19a2u, 0x41f7e05bu, 0x2c6ab874u, 0xe9150dc3u};
+
+const char* const kStringsFile = "strings";
+const char* const kStringsCopy = "temp";
+const size_t kStringPiece = 511;  // a 512-byte buffer with its terminator
+
+std::string trimSpaces(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && s[b] == ' ')
+        ++b;
+    while (e > b && s[e - 1] == ' ')
+        --e;
+    return s.substr(b, e - b);
+}
+
+void parseStringLine(const std::string& raw, std::map<std::string, std::string>& table) {
+    const std::string line = trimSpaces(raw);
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) return;
+    const std::string key = trimSpaces(line.substr(0, eq));
+    std::string value = trimSpaces(line.substr(eq + 1));
+    // The last character is the line feed on every well-formed line.
+    if (!value.empty()) value.pop_back();
+    if (!key.empty() && !value.empty()) table[key] = value;
+}
+
+// True when `format` holds exactly one conversion and it prints an int ("%%" is no conversion).
+bool isSingleIntFormat(const std::string& format) {
+    int conversions = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        ++i;
+        if (i < format.size() && format[i] == '%') continue;
+        while (i < format.size() && std::strchr("-+ #0", format[i]))
+            ++i;
+        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+            ++i;
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
+                ++i;
+        }
+        if (i >= format.size() || !std::strchr("diuoxX", format[i])) return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+}  // namespace
+
+Global* Global::m_pInstance = nullptr;
+
+Global* Global::GetInstance() {
+    if (!m_pInstance) m_pInstance = new Global();
+    return m_pInstance;
+}
+
+Global::Global() : m_pStrings(new std::map<std::string, std::string>()) {
+    // The first 16 bytes of the pass phrase are the AES-128 key; a shorter phrase is zero-filled.
+    char key[16] = {};
+    const char* phrase = PELLOMAR_SAVE_PASSPHRASE;
+    std::memcpy(key, phrase, std::min(sizeof key, std::strlen(phrase)));
+    m_rijndael.MakeKey(key, CRijndael::sm_chain0, 16, 16);
+    std::memset(key, 0, sizeof key);
+}
+
+Global::~Global() = default;
+
+void Global::preLoadRes() {
+    for (const char* name : kPreloadedEffects)
+        Utility::preLoadSFX(name);
+    for (int i = 0; i < 4; ++i)
+        pm::ZipUtils::setPvrEncryptionKeyPart(i, kArchiveKeyParts[i]);
+    pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
+    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
+}
+
+void Global::parseStrings(const std::string& bytes, std::map<std::string, std::string>& table) {
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        if (end - pos > kStringPiece) end = pos + kStringPiece;
+        parseStringLine(bytes.substr(pos, end - pos), table);
+        pos = end;
+    }
+}
+
+void Global::loadStrings() {
+    m_pStrings->clear();
+    pm::FileUtils* files = pm::FileUtils::getInstance();
+    std::string name = files->fullPathForFilename(kStringsFile);
+    if (!Utility::isChinese()) name = files->fullPathForFilename(name + "_en");
+    const std::string copy = files->getWritablePath() + kStringsCopy;
+    if (Utility::isFileExist(name)) Utility::copyFileFromPathToPath(name, copy, false);
+
+    std::ifstream in(copy, std::ios::binary);
+    if (!in) return;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    parseStrings(bytes, *m_pStrings);
+}
+
+std::string Global::getString(const std::string& key) const {
+    auto it = m_pStrings->find(key);
+    return it == m_pStrings->end() ? key : it->second;
+}
+
+std::string Global::getRewardText(int amount) const {
+    const std::string text = getString("Common_RewardOver");
+    if (!isSingleIntFormat(text)) return text + " " + std::to_string(amount);
+    const int n = std::snprintf(nullptr, 0, text.c_str(), amount);
+    if (n < 0) return text + " " + std::to_string(amount);
+    std::vector<char> out(static_cast<size_t>(n) + 1);
+    std::snprintf(out.data(), out.size(), text.c_str(), amount);
+    return std::string(out.data(), static_cast<size_t>(n));
+}
+
+void Global::addValueToSecureData(int slot, int delta) {
+    ValueSystem* store = ValueSystem::GetInstance();
+    const long long sum = static_cast<long long>(store->getSecureData(slot)) + delta;
+    store->setSecureData(slot, sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : static_cast<int>(sum)));
+}
+
+pm::LabelAtlas* Global::genFont_big(const std::string& text) {
+    pm::LabelAtlas* label = pm::LabelAtlas::create(text, "fonts/digital_big.png", 48, 72, '.');
+    if (label) label->setAnchorPoint(pm::Vec2(0.5f, 0.5f));
+    return label;
+}
+
+pm::LabelAtlas* Global::genFont_medium(const std::string& text) {
+    pm::LabelAtlas* label = pm::LabelAtlas::create(text, "fonts/digital_medium.png", 28, 40, '.');
+    if (label) label->setAnchorPoint(pm::Vec2(0.5f, 0.5f));
+    return label;
+}
+
+pm::ActionInterval* Global::genAction_transition_up() {
+    return pm::EaseIn::create(pm::MoveTo::create(0.4f, pm::Vec2(0, 0)), 0.5f);
+}
+
+pm::ActionInterval* Global::genAction_transition_down() {
+    const float h = pm::Director::getInstance()->getWinSize().height;
+    return pm::EaseOut::create(pm::MoveTo::create(0.4f, pm::Vec2(0, -h)), 0.5f);
+}
+
+pm::Action* Global::genFadeForeverAction(float t) {
+    pm::Vector<pm::FiniteTimeAction*> steps{pm::FadeIn::create(t), pm::FadeOut::create(t),
+                                            pm::DelayTime::create(0.1f)};
+    return pm::RepeatForever::create(pm::Sequence::create(steps));
+}
+
+pm::Action* Global::genShakeAction() {
+    pm::Action* shake = pm::RepeatForever::create(pm::Sequence::createWithTwoActions(
+        pm::MoveBy::create(0.38f, pm::Vec2(0, -16)), pm::MoveBy::create(0.38f, pm::Vec2(0, 16))));
+    shake->setTag(kTagReadyShake);
+    return shake;
+}
+
+pm::ActionInterval* Global::genEffectAction_bomb() {
+    return pm::Spawn::createWithTwoActions(pm::EaseIn::create(pm::ScaleTo::create(1.3f, 4.4f), 0.5f),
+                                           pm::EaseOut::create(pm::FadeOut::create(1.3f), 0.4f));
+}
+
+pm::Animate* Global::genRoleAnimate(float delay, bool shadow) {
+    char name[128];
+    std::snprintf(name, sizeof name, shadow ? "%s%dshadow" : "%s%d", m_roleName.c_str(), m_roleIndex + 1);
+    pm::Animation* animation = pm::AnimationCache::getInstance()->getAnimation(name);
+    if (!animation) return nullptr;
+    if (delay != 0) animation->setDelayPerUnit(delay);
+    return pm::Animate::create(animation);
+}
+
+pm::Sprite* Global::genRole(float delay, bool shadow) {
+    char name[128];
+    std::snprintf(name, sizeof name, shadow ? "%s_role%d_shadow_0.png" : "%s_role%d_0.png",
+                  m_roleName.c_str(), m_roleIndex + 1);
+    pm::Sprite* role = pm::Sprite::createWithSpriteFrameName(name);
+    if (!role) return nullptr;
+    if (pm::Animate* animate = genRoleAnimate(delay, shadow)) {
+        pm::Action* loop = pm::RepeatForever::create(animate);
+        loop->setTag(kTagRoleAnimation);
+        role->runAction(loop);
+    }
+    return role;
+}
+
+float Global::getDeviceScaleFactor() const {
+    pm::GLView* view = pm::Director::getInstance()->getOpenGLView();
+    if (!view) return 1.0f;
+    const pm::Size frame = view->getFrameSize();
+    if (frame.width <= 0) return 1.0f;
+    return frame.height / frame.width <= 1.334f ? 0.8f : 1.0f;
+}
+
+void Global::removeCB(pm::Node* node) {
+    if (node) node->removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,67 @@
+// The player's persistent state: 47 integer slots, each guarded by a check word, the first-run
+// marker and the last wheel spin time, kept in one encrypted, device-bound file "savegame.dat" in
+// the writable directory. Slot reads and writes stay in memory until write().
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Slots.h"
+
+namespace pm {
+class Ref;
+}
+
+class ValueSystem {
+public:
+    static constexpr int kWords = 256;
+    static constexpr int kExtraBytes = 1024;
+    static constexpr int kFileSize = 10240;
+    static constexpr const char* kFileName = "savegame.dat";
+
+    // Created on first call with cleared data; does not read the file.
+    static ValueSystem* GetInstance();
+
+    // Loads the file, wipes a foreign one and grants the starting gold once.
+    void read();
+    // Serialises, encrypts and replaces the whole file. The new bytes go to a file beside the old
+    // one that then takes its place, so an interrupted write keeps the previous save.
+    // Returns false (nothing reported to the player) when the file cannot be written.
+    bool write();
+
+    // The slot's value; a slot whose check word does not match is first reset to 0.
+    // Slots outside 0..46 read as 0.
+    int getSecureData(int slot);
+    // Stores the value and its check word; slot 0 posts "Notification_Score", slot 1
+    // "Notification_Gold". Slots outside 0..46 are ignored. Does not save.
+    void setSecureData(int slot, int value);
+    // The value as "%d", an auto-released engine text object.
+    pm::Ref* getSecureDataCCString(int slot);
+    bool isUnlock(int slot);
+    void unlock(int slot);
+    // Zeroes every value and check word and the spin time; the first-run marker block stays.
+    void clearData();
+    // The slot's value and check words; false for a slot outside 0..46.
+    bool getOriginAndVerifyData(int slot, int32_t*& value, int32_t*& check);
+
+    // Word of the file's value and check blocks that holds the slot, or -1.
+    static int wordOfSlot(int slot);
+    static int32_t checkWordFor(int32_t value);
+    // Full path of the save file in the writable directory.
+    static std::string filePath();
+    // The plain bytes write() would encrypt, padded to whole blocks (tests, tools).
+    std::string serialize() const;
+    // Parses plain bytes into this store the way read() does, without the device check;
+    // returns the stored device identifier.
+    std::string parse(const std::string& plain);
+
+    int32_t m_values[kWords];
+    int32_t m_checks[kWords];
+    uint8_t m_extra[kExtraBytes];
+    std::string m_lastSpinTime;
+
+    static ValueSystem* m_pInstance;
+
+private:
+    ValueSystem();
+};
