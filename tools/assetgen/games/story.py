@@ -1,0 +1,28 @@
+"""The story page of a game: its world behind a paper card with the premise and the control."""
+
+from PIL import ImageEnhance
+
+from .. import style as S
+from ..scenery import BG_W, BG_H
+
+
+def story_picture(cover, hero, title, lines):
+    base = ImageEnhance.Brightness(cover.convert("RGB")).enhance(0.55).convert("RGBA")
+    w, h = BG_W, BG_H
+
+    def card(c):
+        S.fill(c, lambda c: S.rrect(c, 18, 92, w - 36, h - 170, 18), S.col("brown")[2])
+        S.shade(c, lambda c: S.rrect(c, 18, 86, w - 36, h - 170, 18), "cream", flat=True)
+        S.stroke(c, lambda c: S.rrect(c, 30, 98, w - 60, h - 194, 12), S.col("tan")[2], 1.5)
+    img = S.over(base, S.draw(w, h, card))
+    cap = S.fit_caption(title, w - 70, 60, 34, fill_rgb="#ffd84a", stroke_px=4)
+    img = S.over_center(img, cap, w / 2, 70)
+    if hero is not None:
+        k = min(110 / hero.width, 110 / hero.height)
+        img = S.over_center(img, S.scaled(hero, k), w / 2, 170)
+    y = 240
+    for line in lines:
+        t = S.fit_caption(line, w - 76, 40, 19, fill_rgb="#5a3a22", stroke_px=0, shadow=False)
+        img = S.over_center(img, t, w / 2, y + t.height / 2)
+        y += t.height + 10
+    return img.convert("RGB").convert("RGBA")
