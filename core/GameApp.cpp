@@ -1,0 +1,132 @@
+#include "core/GameApp.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/Global.h"
+#include "core/SplashScene.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/base/Director.h"
+#include "engine/base/GLView.h"
+#include "engine/base/HostHooks.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/UserDefault.h"
+
+namespace {
+
+std::function<pm::Scene*()>& firstSceneFactory() {
+    static std::function<pm::Scene*()> factory;
+    return factory;
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+GameApp::GameApp() = default;
+
+GameApp::~GameApp() = default;
+
+void GameApp::setFirstSceneFactory(std::function<pm::Scene*()> factory) {
+    firstSceneFactory() = std::move(factory);
+}
+
+void GameApp::registerDumpFields() {
+    pm::HostHooks::addDumpField("slots", [] {
+        ValueSystem* store = ValueSystem::GetInstance();
+        std::string out = "[";
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (slot) out += ",";
+            out += std::to_string(store->getSecureData(slot));
+        }
+        return out + "]";
+    });
+    pm::HostHooks::addDumpField("firstRunMarker",
+                                [] { return std::to_string(int(ValueSystem::GetInstance()->m_extra[0])); });
+    pm::HostHooks::addDumpField("lastSpinTime",
+                                [] { return jsonString(ValueSystem::GetInstance()->m_lastSpinTime); });
+}
+
+bool GameApp::applicationDidFinishLaunching() {
+    pm::Director* director = pm::Director::getInstance();
+    pm::GLView* view = director->getOpenGLView();
+    if (!view) {
+        view = pm::GLView::create("tarvo");
+        director->setOpenGLView(view);
+    }
+    view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
+    director->setContentScaleFactor(1.0f);
+
+    // The store's first use creates Global and its keyed cipher.
+    ValueSystem::GetInstance()->read();
+    Global::GetInstance()->preLoadRes();
+    Global::GetInstance()->loadStrings();
+    director->setAnimationInterval(1.0 / 60);
+    registerDumpFields();
+
+    pm::Scene* first = nullptr;
+    if (firstSceneFactory()) first = firstSceneFactory()();
+    if (!first) first = SplashScene::create();
+    director->runWithScene(first);
+    return true;
+}
+
+void GameApp::applicationDidEnterBackground() {
+    pm::Director::getInstance()->stopAnimation();
+}
+
+void GameApp::applicationWillEnterForeground() {
+    pm::Director::getInstance()->startAnimation();
+    Utility::checkPointsToGold();
+    Global* global = Global::GetInstance();
+    if (!global->m_bInGame && !global->m_bRatePending) global->showFullAds("background");
+    if (global->m_bRatePending) payRateReward();
+    ValueSystem::GetInstance()->write();
+}
+
+void GameApp::payRateReward() {
+    Global* global = Global::GetInstance();
+    global->m_bRatePending = false;
+    const std::string now = Utility::getCurTime();
+    const std::string stored = pm::UserDefault::getInstance()->getStringForKey("ratetime");
+    const int away = Global::getIntervalBetween(Global::genTimeSeperateParaByString(stored),
+                                                Global::genTimeSeperateParaByString(now));
+    ValueSystem* store = ValueSystem::GetInstance();
+    if (away <= kRateMinAway || store->getSecureData(kSlotRateVersion) >= Utility::getAppVersion()) return;
+    store->setSecureData(kSlotRateVersion, Utility::getAppVersion());
+    global->addGoldLater(kRateReward);
+    Utility::showAlertView(global->getString("Common_Congras"), global->getRewardText(kRateReward),
+                           {global->getString("Common_OK")});
+    pm::NotificationCenter::getInstance()->postNotification(kNotificationRateOrShareFin);
+}

@@ -1,0 +1,38 @@
+// The game's application object: the launch sequence, and what happens when the app leaves and
+// comes back to the foreground.
+#pragma once
+
+#include <functional>
+
+#include "engine/base/Application.h"
+
+namespace pm {
+class Scene;
+}
+
+class GameApp : public pm::Application {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    // Sets up the view, reads the save, preloads, loads the strings and runs the first scene.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop; nothing is saved here.
+    void applicationDidEnterBackground() override;
+    // Restarts the frame loop, pays a pending rate reward and saves.
+    void applicationWillEnterForeground() override;
+
+    // When set, the launch runs this scene instead of the splash (hosts that start elsewhere).
+    // A factory that gives no scene falls back to the splash.
+    static void setFirstSceneFactory(std::function<pm::Scene*()> factory);
+
+    // Adds the save store's fields to the headless dump: "slots", "firstRunMarker", "lastSpinTime".
+    static void registerDumpFields();
+
+    // Gold of the rate reward, and how long the player must stay away for it (seconds, exclusive).
+    static constexpr int kRateReward = 500;
+    static constexpr int kRateMinAway = 10;
+
+private:
+    void payRateReward();
+};
