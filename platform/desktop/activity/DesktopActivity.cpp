@@ -1,0 +1,619 @@
+#include "platform/desktop/activity/DesktopActivity.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "core/Global.h"
+#include "core/TimeKeeping.h"
+#include "core/Utility.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListener.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/HostHooks.h"
+#include "engine/base/Log.h"
+#include "engine/base/Scheduler.h"
+
+#ifndef PELLOMAR_RATE_URL
+#define PELLOMAR_RATE_URL ""
+#endif
+#ifndef PELLOMAR_PROMOTE_URL
+#define PELLOMAR_PROMOTE_URL ""
+#endif
+
+extern char** environ;
+
+namespace {
+
+// Left alive at exit on purpose: tearing it down then would touch an engine already gone.
+DesktopActivity* g_activity = nullptr;
+
+// Above every overlay of the game, whose listeners also use fixed priorities.
+constexpr int kAlertTouchPriority = -1000000;
+constexpr int kAlertZOrder = 1000000;
+constexpr size_t kScoresPerBoard = 10;
+constexpr const char* kScheduleKey = "pm_desktop_alerts";
+constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+const char* const kMessageBoxSig =
+    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string localTimeText() {
+    const time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    return TimeKeeping::formatTimeText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                                       t.tm_sec);
+}
+
+std::string fileStamp() {
+    const time_t now = time(nullptr);
+    struct tm t;
+    localtime_r(&now, &t);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &t);
+    return buf;
+}
+
+std::string trim(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return std::string();
+    const size_t e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool plainIdentifier(const std::string& s) {
+    return !s.empty() && s.find_first_of("\t\r\n") == std::string::npos;
+}
+
+std::string okText() {
+    return Global::GetInstance()->getString("Common_OK");
+}
+
+// A free name in dir: stem + ext, or stem-2 + ext, ...
+std::string freeName(const std::string& dir, const std::string& stem, const std::string& ext) {
+    pm::FileUtils* fu = pm::FileUtils::getInstance();
+    std::string path = dir + stem + ext;
+    for (int i = 2; fu->isFileExist(path) && i < 1000; ++i)
+        path = dir + stem + "-" + std::to_string(i) + ext;
+    return path;
+}
+
+void runBrowser(const std::string& url) {
+    // No shell: the URL is one argument, whatever it holds.
+    std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
+        pm::log("cannot start xdg-open for %s", url.c_str());
+        return;
+    }
+    std::thread([pid] {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }).detach();
+}
+
+}  // namespace
+
+struct DesktopActivity::OpenAlert {
+    Alert alert;
+    pm::RefPtr<pm::LayerColor> root;
+    std::vector<pm::Rect> buttonRects;  // in root's space
+    std::vector<pm::LayerColor*> buttonBoxes;
+};
+
+void installDesktopActivity(const DesktopActivityOptions& options) {
+    uninstallDesktopActivity();
+    g_activity = new DesktopActivity(options);
+    JavaBridge::setCaller(g_activity);
+    pm::HostHooks::setAlertAnswerer(
+        [](const std::string& text) { return g_activity && g_activity->answer(text); });
+    pm::HostHooks::setAlertLister([] { return g_activity ? g_activity->alertsJson() : std::string("[]"); });
+}
+
+void uninstallDesktopActivity() {
+    if (!g_activity) return;
+    if (JavaBridge::caller() == g_activity) JavaBridge::setCaller(nullptr);
+    pm::HostHooks::setAlertAnswerer(nullptr);
+    pm::HostHooks::setAlertLister(nullptr);
+    delete g_activity;
+    g_activity = nullptr;
+}
+
+DesktopActivity* getDesktopActivity() {
+    return g_activity;
+}
+
+DesktopActivity::DesktopActivity(const DesktopActivityOptions& options) : m_options(options) {
+    if (!m_options.urlOpener) m_options.urlOpener = runBrowser;
+}
+
+DesktopActivity::~DesktopActivity() {
+    for (auto& open : m_open) {
+        if (open->root->getParent()) open->root->removeFromParent();
+    }
+    m_open.clear();
+    pm::Director* director = pm::Director::getInstance();
+    if (m_listener && m_listener->isRegistered())
+        director->getEventDispatcher()->removeEventListener(m_listener);
+    if (director->getScheduler()->isScheduled(kScheduleKey, this)) {
+        director->getScheduler()->unschedule(kScheduleKey, this);
+    }
+}
+
+bool DesktopActivity::callStatic(const char* method, const char* signature, const std::vector<JavaArg>& args,
+                                 JavaResult* result) {
+    const std::string m = method ? method : "";
+    const std::string sig = signature ? signature : "";
+    // A method is found only under its exact signature, as over JNI.
+    auto is = [&](const char* name, const char* s) { return m == name && sig == s; };
+    auto text = [&](size_t i) { return i < args.size() ? args[i].s : std::string(); };
+    auto number = [&](size_t i) { return i < args.size() ? args[i].i : 0; };
+
+    if (is("showMessageBox", kMessageBoxSig)) {
+        if (args.size() < 5 || args[0].isNull) return true;
+        Alert a;
+        a.title = text(0);
+        a.message = text(1);
+        for (size_t i = 2; i < 5; ++i) {
+            if (!args[i].s.empty()) a.buttons.push_back(args[i].s);
+        }
+        showAlert(std::move(a));
+    } else if (is("getDeviceId", "()Ljava/lang/String;")) {
+        result->s = deviceId();
+    } else if (is("getCurTime", "()Ljava/lang/String;")) {
+        result->s = localTimeText();
+    } else if (is("isGPAvail", "()Z")) {
+        result->b = true;
+    } else if (is("hasVideo", "()Z")) {
+        result->b = false;
+    } else if (is("submitScore", "(Ljava/lang/String;I)V")) {
+        submitScore(text(0), number(1));
+    } else if (is("showLeaderboard", "(Ljava/lang/String;)V")) {
+        showLeaderboard(text(0));
+    } else if (is("share", "()V")) {
+        share();
+    } else if (is("shareScreenshot", "(Ljava/lang/String;)V")) {
+        shareScreenshot(text(0));
+    } else if (is("rate", "()V")) {
+        openUrl("rate", PELLOMAR_RATE_URL);
+    } else if (is("promoteOther", "()V")) {
+        openUrl("promote", PELLOMAR_PROMOTE_URL);
+    } else if (is("showAds", "()V") || is("hideAds", "()V") || is("showVideo", "()V") ||
+               is("showInterstitial", "()V") || is("getBalance", "()V")) {
+        debug(method);
+    } else if (is("showOfferWall", "(I)V")) {
+        debug("showOfferWall");
+    } else if (is("statistic", "(Ljava/lang/String;)V")) {
+        if (m_options.debugLog) pm::log("desktop activity: statistic %s", text(0).c_str());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void DesktopActivity::debug(const char* what) const {
+    if (m_options.debugLog) pm::log("desktop activity: %s does nothing on a PC", what);
+}
+
+// ---- alerts ----
+
+std::string DesktopActivity::font() {
+    if (!m_font.empty()) return m_font;
+    pm::FileUtils* fu = pm::FileUtils::getInstance();
+    if (fu->isFileExist(m_options.fontFile)) {
+        m_font = m_options.fontFile;
+    } else if (fu->isFileExist(kFallbackFont)) {
+        pm::log("alert font %s is missing; using %s", m_options.fontFile.c_str(), kFallbackFont);
+        m_font = kFallbackFont;
+    } else {
+        pm::log("alert font %s is missing; alerts show their buttons without text",
+                m_options.fontFile.c_str());
+        m_font = m_options.fontFile;
+    }
+    return m_font;
+}
+
+const DesktopActivity::Alert* DesktopActivity::frontAlert() const {
+    return m_open.empty() ? nullptr : &m_open.back()->alert;
+}
+
+pm::Node* DesktopActivity::frontAlertNode() const {
+    return m_open.empty() ? nullptr : m_open.back()->root.get();
+}
+
+void DesktopActivity::showAlert(Alert alert) {
+    m_shown.push_back(alert);
+    pm::log("alert: %s | %s", alert.title.c_str(), alert.message.c_str());
+
+    pm::Director* director = pm::Director::getInstance();
+    const pm::Vec2 origin = director->getVisibleOrigin();
+    const pm::Size visible = director->getVisibleSize();
+    const std::string fontFile = font();
+
+    auto open = std::make_unique<OpenAlert>();
+    open->alert = std::move(alert);
+    const Alert& a = open->alert;
+    open->root = pm::LayerColor::create(pm::Color4B(0, 0, 0, 150));
+    pm::LayerColor* root = open->root.get();
+
+    const float panelW = std::min(560.0f, visible.width * 0.9f);
+    const float pad = 30.0f;
+    const float textW = panelW - 2 * pad;
+    auto label = [&](const std::string& s, float size, const pm::Color3B& colour) {
+        pm::LabelTTF* l =
+            pm::LabelTTF::create(s, fontFile, size, pm::Size(textW, 0), pm::TextHAlignment::CENTER);
+        if (l) l->setFontFillColor(colour);
+        return l;
+    };
+    pm::LabelTTF* title = label(a.title, 40, pm::Color3B(90, 50, 20));
+    pm::LabelTTF* message = label(a.message, 30, pm::Color3B(60, 60, 60));
+    const float titleH = title ? std::max(title->getContentSize().height, 44.0f) : 44.0f;
+    const float messageH = message ? std::max(message->getContentSize().height, 36.0f) : 36.0f;
+    const float buttonH = 80.0f;
+    const size_t n = a.buttons.size();
+    const float panelH = pad + titleH + 20 + messageH + pad + (n ? buttonH + pad : 0);
+
+    pm::LayerColor* panel = pm::LayerColor::create(pm::Color4B(250, 244, 230, 255), panelW, panelH);
+    const pm::Vec2 panelPos(origin.x + (visible.width - panelW) / 2,
+                            origin.y + (visible.height - panelH) / 2);
+    panel->setPosition(panelPos);
+    root->addChild(panel);
+    if (title) {
+        title->setAnchorPoint(pm::Vec2(0.5f, 1.0f));
+        title->setPosition(panelW / 2, panelH - pad);
+        panel->addChild(title);
+    }
+    if (message) {
+        message->setAnchorPoint(pm::Vec2(0.5f, 1.0f));
+        message->setPosition(panelW / 2, panelH - pad - titleH - 20);
+        panel->addChild(message);
+    }
+    const float gap = 20.0f;
+    const float buttonW = n ? (textW - gap * (n - 1)) / n : 0;
+    for (size_t i = 0; i < n; ++i) {
+        pm::LayerColor* box = pm::LayerColor::create(pm::Color4B(70, 140, 220, 255), buttonW, buttonH);
+        const pm::Vec2 boxPos(pad + i * (buttonW + gap), pad);
+        box->setPosition(boxPos);
+        box->setName("alert_button_" + std::to_string(i));
+        pm::LabelTTF* text = pm::LabelTTF::create(a.buttons[i], fontFile, 32);
+        if (text) {
+            text->setFontFillColor(pm::Color3B::WHITE);
+            text->setPosition(buttonW / 2, buttonH / 2);
+            box->addChild(text);
+        }
+        panel->addChild(box);
+        open->buttonRects.emplace_back(panelPos + boxPos, pm::Size(buttonW, buttonH));
+        open->buttonBoxes.push_back(box);
+    }
+    m_open.push_back(std::move(open));
+    m_pressed = -1;
+    ensureHooked();
+    keepAlertsOnScreen();
+}
+
+void DesktopActivity::ensureHooked() {
+    pm::Director* director = pm::Director::getInstance();
+    if (!m_listener || !m_listener->isRegistered()) {
+        m_listener = pm::EventListenerTouchOneByOne::create();
+        m_listener->setSwallowTouches(true);
+        m_listener->onTouchBegan = [this](pm::Touch* t, pm::Event*) {
+            return onTouchBegan(t->getLocation());
+        };
+        m_listener->onTouchEnded = [this](pm::Touch* t, pm::Event*) { onTouchEnded(t->getLocation()); };
+        m_listener->onTouchCancelled = [this](pm::Touch*, pm::Event*) { m_pressed = -1; };
+        director->getEventDispatcher()->addEventListenerWithFixedPriority(m_listener, kAlertTouchPriority);
+    }
+    pm::Scheduler* scheduler = director->getScheduler();
+    if (!scheduler->isScheduled(kScheduleKey, this)) {
+        scheduler->schedule([this](float) { keepAlertsOnScreen(); }, this, 0, false, kScheduleKey);
+    }
+}
+
+void DesktopActivity::keepAlertsOnScreen() {
+    pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
+    for (size_t i = 0; i < m_open.size(); ++i) {
+        pm::Node* root = m_open[i]->root.get();
+        if (root->getParent() == scene) continue;
+        if (root->getParent()) root->removeFromParentAndCleanup(false);
+        if (scene) scene->addChild(root, kAlertZOrder + static_cast<int>(i));
+    }
+}
+
+bool DesktopActivity::onTouchBegan(const pm::Vec2& location) {
+    if (m_open.empty()) return false;
+    // While an alert is up nothing below it is touchable, as with a modal dialog.
+    OpenAlert& front = *m_open.back();
+    const pm::Vec2 p = front.root->convertToNodeSpace(location);
+    m_pressed = -1;
+    for (size_t i = 0; i < front.buttonRects.size(); ++i) {
+        if (front.buttonRects[i].containsPoint(p)) {
+            m_pressed = static_cast<int>(i);
+            front.buttonBoxes[i]->setColor(pm::Color3B(40, 100, 180));
+        }
+    }
+    return true;
+}
+
+void DesktopActivity::onTouchEnded(const pm::Vec2& location) {
+    if (m_open.empty() || m_pressed < 0) return;
+    OpenAlert& front = *m_open.back();
+    const size_t index = static_cast<size_t>(m_pressed);
+    m_pressed = -1;
+    if (index >= front.buttonBoxes.size()) return;
+    front.buttonBoxes[index]->setColor(pm::Color3B(70, 140, 220));
+    if (front.buttonRects[index].containsPoint(front.root->convertToNodeSpace(location))) pressButton(index);
+}
+
+bool DesktopActivity::answer(const std::string& buttonText) {
+    if (m_open.empty()) return false;
+    const auto& buttons = m_open.back()->alert.buttons;
+    const auto it = std::find(buttons.begin(), buttons.end(), buttonText);
+    if (it == buttons.end()) return false;
+    pressButton(static_cast<size_t>(it - buttons.begin()));
+    return true;
+}
+
+void DesktopActivity::pressButton(size_t index) {
+    std::unique_ptr<OpenAlert> open = std::move(m_open.back());
+    m_open.pop_back();
+    if (open->root->getParent()) open->root->removeFromParent();
+    // Closed before the game hears of it, so the answer may open the next dialog.
+    if (open->alert.fromGame) nativeAlertHandler(open->alert.message, open->alert.buttons[index]);
+}
+
+std::string DesktopActivity::alertsJson() const {
+    std::string out = "[";
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        const Alert& a = m_shown[i];
+        if (i) out += ",";
+        out +=
+            "{\"title\":" + jsonString(a.title) + ",\"message\":" + jsonString(a.message) + ",\"buttons\":[";
+        for (size_t b = 0; b < a.buttons.size(); ++b)
+            out += (b ? "," : "") + jsonString(a.buttons[b]);
+        out += "]}";
+    }
+    return out + "]";
+}
+
+// ---- device identifier ----
+
+std::string DesktopActivity::deviceIdPath() const {
+    return pm::FileUtils::getInstance()->getWritablePath() + "device_id";
+}
+
+std::string DesktopActivity::deviceId() {
+    if (!m_deviceId.empty()) return m_deviceId;
+    pm::FileUtils* fu = pm::FileUtils::getInstance();
+    const std::string path = deviceIdPath();
+    const std::string kept = trim(fu->getStringFromFile(path));
+    if (plainIdentifier(kept)) {
+        m_deviceId = kept;
+        return m_deviceId;
+    }
+    std::random_device rd;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
+    m_deviceId = buf;
+    const std::string line = m_deviceId + "\n";
+    // The save file is bound to this identifier: should it not be kept, the session still uses one.
+    if (!fu->writeDataToFileAtomically(path, line.data(), line.size())) {
+        pm::log("cannot keep the device identifier in %s", path.c_str());
+    }
+    return m_deviceId;
+}
+
+// ---- leaderboard ----
+
+std::string DesktopActivity::leaderboardPath() const {
+    return pm::FileUtils::getInstance()->getWritablePath() + "leaderboard.txt";
+}
+
+namespace {
+
+// One score a line: board, score and time text, tab-separated. Damaged lines are skipped.
+std::vector<DesktopActivity::Score> readScores(const std::string& path) {
+    std::vector<DesktopActivity::Score> scores;
+    std::istringstream in(pm::FileUtils::getInstance()->getStringFromFile(path));
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t a = line.find('\t');
+        const size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos) continue;
+        DesktopActivity::Score s;
+        s.board = line.substr(0, a);
+        const std::string number = line.substr(a + 1, b - a - 1);
+        char* end = nullptr;
+        const long v = std::strtol(number.c_str(), &end, 10);
+        if (number.empty() || *end != '\0' || s.board.empty()) continue;
+        s.score = static_cast<int>(v);
+        s.time = line.substr(b + 1);
+        scores.push_back(s);
+    }
+    return scores;
+}
+
+bool byScore(const DesktopActivity::Score& x, const DesktopActivity::Score& y) {
+    return x.score > y.score;
+}
+
+}  // namespace
+
+std::vector<DesktopActivity::Score> DesktopActivity::leaderboard(const std::string& board) const {
+    std::vector<Score> all = readScores(leaderboardPath());
+    std::stable_sort(all.begin(), all.end(), byScore);
+    std::vector<Score> out;
+    if (board == Utility::kDefaultLeaderboardArg) {
+        std::map<std::string, bool> seen;
+        for (const Score& s : all) {
+            if (!seen[s.board]) out.push_back(s);
+            seen[s.board] = true;
+        }
+        return out;
+    }
+    for (const Score& s : all) {
+        if (s.board == board && out.size() < kScoresPerBoard) out.push_back(s);
+    }
+    return out;
+}
+
+void DesktopActivity::submitScore(const std::string& board, int score) {
+    if (!plainIdentifier(board)) return;
+    std::vector<Score> all = readScores(leaderboardPath());
+    all.push_back(Score{board, score, localTimeText()});
+    std::stable_sort(all.begin(), all.end(), byScore);
+    std::map<std::string, size_t> kept;
+    std::string text;
+    for (const Score& s : all) {
+        if (kept[s.board]++ >= kScoresPerBoard) continue;
+        text += s.board + "\t" + std::to_string(s.score) + "\t" + s.time + "\n";
+    }
+    const std::string path = leaderboardPath();
+    if (!pm::FileUtils::getInstance()->writeDataToFileAtomically(path, text.data(), text.size())) {
+        pm::log("cannot write the leaderboard %s", path.c_str());
+    }
+}
+
+void DesktopActivity::showLeaderboard(const std::string& board) {
+    const bool all = board == Utility::kDefaultLeaderboardArg || board.empty();
+    const std::vector<Score> scores = leaderboard(all ? Utility::kDefaultLeaderboardArg : board);
+    std::string message;
+    if (scores.empty()) message = Utility::isChinese() ? "还没有成绩" : "No scores yet";
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (i) message += "\n";
+        if (all) {
+            const size_t dot = scores[i].board.rfind('.');
+            message += (dot == std::string::npos ? scores[i].board : scores[i].board.substr(dot + 1)) + "  " +
+                       std::to_string(scores[i].score);
+        } else {
+            message +=
+                std::to_string(i + 1) + ".  " + std::to_string(scores[i].score) + "   " + scores[i].time;
+        }
+    }
+    Alert a;
+    a.title = Utility::isChinese() ? "排行榜" : "Leaderboard";
+    a.message = message;
+    a.buttons = {okText()};
+    a.fromGame = false;
+    showAlert(std::move(a));
+}
+
+// ---- sharing ----
+
+std::string DesktopActivity::shareDir() const {
+    std::string dir = m_options.shareDir;
+    if (dir.empty()) dir = pm::FileUtils::getInstance()->getWritablePath() + "shared";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+namespace {
+
+void reportShareFinished() {
+    // The phone reports a share later, from its own dialog; never from inside the call.
+    pm::Director::getInstance()->getScheduler()->performFunctionInMainThread([] { nativeShareFin(); });
+}
+
+}  // namespace
+
+void DesktopActivity::share() {
+    const std::string dir = shareDir();
+    pm::FileUtils* fu = pm::FileUtils::getInstance();
+    const std::string path = freeName(dir, "pellomar-" + fileStamp(), ".txt");
+    const std::string text = std::string("Pellomar: twelve one-touch games. ") + PELLOMAR_PROMOTE_URL + "\n";
+    Alert a;
+    a.fromGame = false;
+    a.buttons = {okText()};
+    if (!fu->createDirectory(dir) || !fu->writeDataToFileAtomically(path, text.data(), text.size())) {
+        pm::log("cannot save the share to %s", path.c_str());
+        a.title = Utility::isChinese() ? "分享失败" : "Share failed";
+        a.message = path;
+        showAlert(std::move(a));
+        return;
+    }
+    pm::log("shared to %s", path.c_str());
+    a.title = Utility::isChinese() ? "已分享" : "Shared";
+    a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
+    showAlert(std::move(a));
+    reportShareFinished();
+}
+
+void DesktopActivity::shareScreenshot(const std::string& source) {
+    pm::FileUtils* fu = pm::FileUtils::getInstance();
+    const pm::Data picture = fu->getDataFromFile(source);
+    const std::string dir = shareDir();
+    const std::string path = freeName(dir, "pellomar-" + fileStamp(), ".png");
+    Alert a;
+    a.fromGame = false;
+    a.buttons = {okText()};
+    if (picture.isNull() || !fu->createDirectory(dir) ||
+        !fu->writeDataToFileAtomically(path, picture.getBytes(), picture.getSize())) {
+        pm::log("cannot share the picture %s to %s", source.c_str(), path.c_str());
+        a.title = Utility::isChinese() ? "分享失败" : "Share failed";
+        a.message = source;
+        showAlert(std::move(a));
+        return;
+    }
+    pm::log("shared the picture to %s", path.c_str());
+    a.title = Utility::isChinese() ? "已分享" : "Shared";
+    a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
+    showAlert(std::move(a));
+    reportShareFinished();
+}
+
+void DesktopActivity::openUrl(const std::string& what, const std::string& url) {
+    if (url.empty()) {
+        pm::log("desktop activity: no URL is set for %s", what.c_str());
+        return;
+    }
+    if (!m_options.openUrls) {
+        pm::log("desktop activity: %s would open %s", what.c_str(), url.c_str());
+        return;
+    }
+    pm::log("desktop activity: %s opens %s", what.c_str(), url.c_str());
+    m_options.urlOpener(url);
+}
