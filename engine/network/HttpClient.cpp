@@ -1,0 +1,263 @@
+#include "engine/network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace pm::network {
+
+namespace {
+
+HttpClient* g_client = nullptr;
+
+char g_deliveryTarget;  // scheduler target of the per-frame delivery
+
+// Answers are delivered by the running Director's scheduler each frame. Registering again is a
+// no-op, and a Director made anew (tests) gets its own entry. The worker never touches the
+// scheduler, so a Director torn down with requests in flight leaves nothing dangling.
+void deliverThroughScheduler() {
+    Director::getInstance()->getScheduler()->scheduleUpdate(&g_deliveryTarget, 0, false, [](float) {
+        if (g_client) g_client->dispatchResponses();
+    });
+}
+
+size_t appendTo(char* data, size_t size, size_t count, void* target) {
+    auto* bytes = static_cast<std::vector<char>*>(target);
+    bytes->insert(bytes->end(), data, data + size * count);
+    return size * count;
+}
+
+}  // namespace
+
+// Reference counts are touched on the main thread only: the worker sees plain data.
+struct Transfer {
+    HttpRequest* request = nullptr;    // retained by send()
+    HttpResponse* response = nullptr;  // created by send()
+    std::string url;
+    std::vector<std::string> headers;
+    bool supported = true;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
+};
+
+struct HttpClient::Impl {
+    std::mutex mutex;
+    std::deque<Transfer*> incoming;
+    std::deque<Transfer*> done;
+    std::vector<Transfer*> active;  // worker thread only
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<int> connectTimeout{10};
+    std::atomic<int> readTimeout{10};
+    CURLM* multi = nullptr;
+    size_t pending = 0;  // main thread only
+
+    void start() {
+        multi = curl_multi_init();
+        worker = std::thread([this] { run(); });
+    }
+
+    void begin(Transfer* t) {
+        if (!t->supported) {
+            t->response->setErrorBuffer("unsupported request type");
+            finish(t);
+            return;
+        }
+        CURL* easy = curl_easy_init();
+        t->easy = easy;
+        curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.load()));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(readTimeout.load()));
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t->response->getResponseData());
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendTo);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t->response->getResponseHeader());
+        curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+        for (const std::string& line : t->headers)
+            t->headerList = curl_slist_append(t->headerList, line.c_str());
+        if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+        curl_multi_add_handle(multi, easy);
+        active.push_back(t);
+    }
+
+    void complete(Transfer* t, CURLcode result) {
+        long code = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        HttpResponse* r = t->response;
+        r->setResponseCode(code);
+        if (result != CURLE_OK) {
+            r->setErrorBuffer(t->error[0] ? t->error : curl_easy_strerror(result));
+        } else if (code < 200 || code > 299) {
+            r->setErrorBuffer("HTTP status " + std::to_string(code));
+        } else {
+            r->setSucceed(true);
+        }
+        release(t);
+        active.erase(std::find(active.begin(), active.end(), t));
+        finish(t);
+    }
+
+    void release(Transfer* t) {
+        if (t->easy) {
+            curl_multi_remove_handle(multi, t->easy);
+            curl_easy_cleanup(t->easy);
+            t->easy = nullptr;
+        }
+        if (t->headerList) curl_slist_free_all(t->headerList);
+        t->headerList = nullptr;
+    }
+
+    void finish(Transfer* t) {
+        std::lock_guard<std::mutex> lock(mutex);
+        done.push_back(t);
+    }
+
+    void run() {
+        while (!stop) {
+            std::deque<Transfer*> fresh;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                fresh.swap(incoming);
+            }
+            for (Transfer* t : fresh)
+                begin(t);
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                complete(t, msg->data.result);
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+        for (Transfer* t : active)
+            release(t);
+    }
+
+    void wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
+};
+
+HttpClient* HttpClient::getInstance() {
+    if (!g_client) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        g_client = new HttpClient();
+    }
+    return g_client;
+}
+
+void HttpClient::destroyInstance() {
+    delete g_client;
+    g_client = nullptr;
+}
+
+HttpClient::HttpClient() : _impl(new Impl) {}
+
+HttpClient::~HttpClient() {
+    if (_impl->worker.joinable()) {
+        _impl->stop = true;
+        _impl->wake();
+        _impl->worker.join();
+    }
+    // The worker is gone: every transfer, answered or not, is freed here without its call-back.
+    std::vector<Transfer*> all(_impl->active.begin(), _impl->active.end());
+    all.insert(all.end(), _impl->incoming.begin(), _impl->incoming.end());
+    all.insert(all.end(), _impl->done.begin(), _impl->done.end());
+    for (Transfer* t : all) {
+        t->response->release();
+        t->request->release();
+        delete t;
+    }
+    if (_impl->multi) curl_multi_cleanup(_impl->multi);
+    delete _impl;
+}
+
+void HttpClient::send(HttpRequest* request) {
+    if (!request) return;
+    if (!_impl->worker.joinable()) _impl->start();
+    deliverThroughScheduler();
+    auto* t = new Transfer;
+    request->retain();
+    t->request = request;
+    t->response = new HttpResponse(request);
+    t->url = request->getUrl();
+    t->headers = request->getHeaders();
+    t->supported = request->getRequestType() == HttpRequest::Type::GET;
+    ++_impl->pending;
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        _impl->incoming.push_back(t);
+    }
+    _impl->wake();
+}
+
+void HttpClient::setTimeoutForConnect(int seconds) {
+    _impl->connectTimeout = seconds;
+}
+int HttpClient::getTimeoutForConnect() const {
+    return _impl->connectTimeout;
+}
+void HttpClient::setTimeoutForRead(int seconds) {
+    _impl->readTimeout = seconds;
+}
+int HttpClient::getTimeoutForRead() const {
+    return _impl->readTimeout;
+}
+size_t HttpClient::pendingCount() const {
+    return _impl->pending;
+}
+
+size_t HttpClient::dispatchResponses() {
+    std::deque<Transfer*> ready;
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        ready.swap(_impl->done);
+    }
+    size_t delivered = 0;
+    while (!ready.empty()) {
+        std::unique_ptr<Transfer> t(ready.front());
+        ready.pop_front();
+        --_impl->pending;
+        ++delivered;
+        HttpRequest* request = t->request;
+        HttpResponse* response = t->response;
+        if (request->getCallback()) request->getCallback()(this, response);
+        response->release();
+        request->release();
+        if (g_client != this) {
+            // The call-back shut the client down: the rest are dropped like any undelivered answer.
+            for (Transfer* rest : ready) {
+                rest->response->release();
+                rest->request->release();
+                delete rest;
+            }
+            return delivered;
+        }
+    }
+    return delivered;
+}
+
+}  // namespace pm::network

@@ -1,0 +1,298 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <chipmunk/chipmunk.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/2d/Node.h"
+#include "engine/physics/PhysicsImpl.h"
+
+namespace pm {
+
+namespace {
+
+constexpr float kSyncEpsilon = 1e-4f;
+
+cpVect toCp(const Vec2& v) {
+    return cpv(v.x, v.y);
+}
+Vec2 fromCp(cpVect v) {
+    return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
+}
+
+// Where the node's anchor is in world points, and its rotation in clockwise degrees relative to the world.
+Vec2 nodeWorldPosition(const Node* node) {
+    const Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+}
+
+float parentWorldRotation(const Node* node) {
+    float degrees = 0;
+    for (const Node* p = node->getParent(); p; p = p->getParent())
+        degrees += p->getRotation();
+    return degrees;
+}
+
+bool masksAgree(const PhysicsBody* a, const PhysicsBody* b) {
+    return (a->getCategoryBitmask() & b->getContactTestBitmask()) != 0 &&
+           (b->getCategoryBitmask() & a->getContactTestBitmask()) != 0;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    cpSpace* space = nullptr;
+    struct ListenerEntry {
+        RefPtr<EventListenerPhysicsContact> listener;
+        RefPtr<Node> node;
+    };
+    std::vector<ListenerEntry> listeners;
+    std::vector<PhysicsBody*> pendingAdd;  // retained
+    bool destroying = false;
+
+    // Listeners that hear a contact between a and b now.
+    std::vector<RefPtr<EventListenerPhysicsContact>> hearing(PhysicsBody* a, PhysicsBody* b) const {
+        std::vector<RefPtr<EventListenerPhysicsContact>> result;
+        for (const ListenerEntry& e : listeners) {
+            if (!e.listener->isEnabled()) continue;
+            if (e.node && !e.node->isRunning()) continue;
+            if (e.listener->hitTest(a, b)) result.push_back(e.listener);
+        }
+        return result;
+    }
+
+    static cpBool begin(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* self = static_cast<Impl*>(data);
+        CP_ARBITER_GET_SHAPES(arb, sa, sb);
+        auto* shapeA = static_cast<PhysicsShape*>(cpShapeGetUserData(sa));
+        auto* shapeB = static_cast<PhysicsShape*>(cpShapeGetUserData(sb));
+        if (self->destroying || !shapeA || !shapeB) return cpTrue;
+        PhysicsBody* a = shapeA->getBody();
+        PhysicsBody* b = shapeB->getBody();
+        if (!masksAgree(a, b)) return cpTrue;
+        auto hearers = self->hearing(a, b);
+        if (hearers.empty()) return cpTrue;
+        cpArbiterSetUserData(arb, self);  // separation is reported only for reported beginnings
+        Vec2 point;
+        if (cpArbiterGetCount(arb) > 0) point = fromCp(cpArbiterGetPointA(arb, 0));
+        PhysicsContact contact(shapeA, shapeB, point);
+        bool collide = true;
+        for (auto& listener : hearers) {
+            if (listener->onContactBegin && !listener->onContactBegin(contact)) collide = false;
+        }
+        return collide ? cpTrue : cpFalse;
+    }
+
+    static void separate(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+        auto* self = static_cast<Impl*>(data);
+        if (self->destroying || cpArbiterGetUserData(arb) != self) return;
+        CP_ARBITER_GET_SHAPES(arb, sa, sb);
+        auto* shapeA = static_cast<PhysicsShape*>(cpShapeGetUserData(sa));
+        auto* shapeB = static_cast<PhysicsShape*>(cpShapeGetUserData(sb));
+        if (!shapeA || !shapeB) return;
+        PhysicsContact contact(shapeA, shapeB, Vec2::ZERO);
+        for (auto& listener : self->hearing(shapeA->getBody(), shapeB->getBody())) {
+            if (listener->onContactSeparate) listener->onContactSeparate(contact);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld() : _impl(new Impl) {
+    _impl->space = cpSpaceNew();
+    cpSpaceSetGravity(_impl->space, cpv(0, -98));
+    cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_impl->space);
+    handler->beginFunc = &Impl::begin;
+    handler->separateFunc = &Impl::separate;
+    handler->userData = _impl;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    _impl->destroying = true;
+    _impl->listeners.clear();
+    for (PhysicsBody* body : _impl->pendingAdd)
+        body->release();
+    _impl->pendingAdd.clear();
+    _pendingRemoval.clear();
+    std::vector<PhysicsBody*> bodies;
+    bodies.swap(_bodies);
+    for (PhysicsBody* body : bodies) {
+        detach(body);
+        body->release();
+    }
+    cpSpaceFree(_impl->space);
+    delete _impl;
+}
+
+void PhysicsWorld::setGravity(const Vec2& gravity) {
+    cpSpaceSetGravity(_impl->space, toCp(gravity));
+}
+
+Vec2 PhysicsWorld::getGravity() const {
+    return fromCp(cpSpaceGetGravity(_impl->space));
+}
+
+void PhysicsWorld::addBody(PhysicsBody* body, Node* node) {
+    if (!body) return;
+    if (body->_world && body->_world != this) body->_world->removeBody(body);
+    PhysicsBody::Impl* bi = body->impl();
+    bi->node = node;
+    bi->nodeEntered = false;
+    bi->synced = false;
+    if (body->_world == this) {
+        // Already here (or on its way out): keep it, with the new node.
+        _pendingRemoval.erase(std::remove(_pendingRemoval.begin(), _pendingRemoval.end(), body),
+                              _pendingRemoval.end());
+        return;
+    }
+    body->retain();
+    body->_world = this;
+    if (node) {
+        Vec2 p = nodeWorldPosition(node);
+        cpBodySetPosition(bi->body, toCp(p));
+        cpBodySetAngle(bi->body, -degreesToRadians(node->getRotation() + parentWorldRotation(node)));
+    }
+    if (_locked) {
+        _impl->pendingAdd.push_back(body);
+        return;
+    }
+    attach(body);
+}
+
+void PhysicsWorld::attach(PhysicsBody* body) {
+    PhysicsBody::Impl* bi = body->impl();
+    cpSpaceAddBody(_impl->space, bi->body);
+    for (cpShape* shape : bi->shapes)
+        cpSpaceAddShape(_impl->space, shape);
+    bi->inSpace = true;
+    _bodies.push_back(body);
+}
+
+void PhysicsWorld::removeBody(PhysicsBody* body) {
+    if (!body || body->_world != this) return;
+    if (_locked) {
+        if (std::find(_pendingRemoval.begin(), _pendingRemoval.end(), body) == _pendingRemoval.end())
+            _pendingRemoval.push_back(body);
+        return;
+    }
+    auto pending = std::find(_impl->pendingAdd.begin(), _impl->pendingAdd.end(), body);
+    if (pending != _impl->pendingAdd.end()) {
+        _impl->pendingAdd.erase(pending);
+    } else {
+        auto it = std::find(_bodies.begin(), _bodies.end(), body);
+        if (it == _bodies.end()) return;
+        _bodies.erase(it);
+        detach(body);
+    }
+    body->_world = nullptr;
+    body->impl()->node = nullptr;
+    body->release();
+}
+
+void PhysicsWorld::detach(PhysicsBody* body) {
+    PhysicsBody::Impl* bi = body->impl();
+    if (!bi->inSpace) return;
+    for (cpShape* shape : bi->shapes)
+        cpSpaceRemoveShape(_impl->space, shape);
+    cpSpaceRemoveBody(_impl->space, bi->body);
+    bi->inSpace = false;
+}
+
+void PhysicsWorld::removeAllBodies() {
+    std::vector<PhysicsBody*> all = _bodies;
+    all.insert(all.end(), _impl->pendingAdd.begin(), _impl->pendingAdd.end());
+    for (PhysicsBody* body : all)
+        removeBody(body);
+}
+
+PhysicsBody* PhysicsWorld::getBody(Node* node) const {
+    if (!node) return nullptr;
+    for (PhysicsBody* body : _bodies) {
+        if (body->impl()->node.get() == node) return body;
+    }
+    for (PhysicsBody* body : _impl->pendingAdd) {
+        if (body->impl()->node.get() == node) return body;
+    }
+    return nullptr;
+}
+
+void PhysicsWorld::addContactListener(EventListenerPhysicsContact* listener, Node* node) {
+    if (!listener) return;
+    removeContactListener(listener);
+    _impl->listeners.push_back(Impl::ListenerEntry{listener, node});
+}
+
+void PhysicsWorld::removeContactListener(EventListenerPhysicsContact* listener) {
+    auto& l = _impl->listeners;
+    l.erase(std::remove_if(l.begin(), l.end(),
+                           [&](const Impl::ListenerEntry& e) { return e.listener == listener; }),
+            l.end());
+}
+
+void PhysicsWorld::flushRemovals() {
+    std::vector<PhysicsBody*> adds;
+    adds.swap(_impl->pendingAdd);
+    for (PhysicsBody* body : adds)
+        attach(body);
+    std::vector<PhysicsBody*> removals;
+    removals.swap(_pendingRemoval);
+    for (PhysicsBody* body : removals)
+        removeBody(body);
+}
+
+void PhysicsWorld::step() {
+    step(_fixedStep);
+}
+
+void PhysicsWorld::step(float dt) {
+    if (_locked || dt <= 0) return;
+
+    // Nodes first: one that left the stage drops its body; one moved by hand carries its body along.
+    std::vector<PhysicsBody*> gone;
+    for (PhysicsBody* body : _bodies) {
+        PhysicsBody::Impl* bi = body->impl();
+        Node* node = bi->node.get();
+        if (!node) continue;
+        if (!node->isRunning()) {
+            if (bi->nodeEntered) gone.push_back(body);
+            continue;
+        }
+        bi->nodeEntered = true;
+        Vec2 p = nodeWorldPosition(node);
+        float rotation = node->getRotation() + parentWorldRotation(node);
+        bool moved = !bi->synced || (p - bi->syncedPosition).lengthSquared() > kSyncEpsilon * kSyncEpsilon;
+        bool turned = !bi->synced || std::fabs(rotation - bi->syncedRotation) > kSyncEpsilon;
+        if (moved) cpBodySetPosition(bi->body, toCp(p));
+        if (turned) cpBodySetAngle(bi->body, -degreesToRadians(rotation));
+        if ((moved || turned) && cpBodyGetType(bi->body) == CP_BODY_TYPE_STATIC) {
+            cpSpaceReindexShapesForBody(_impl->space, bi->body);
+        }
+    }
+    for (PhysicsBody* body : gone)
+        removeBody(body);
+
+    _locked = true;
+    float sub = dt / static_cast<float>(_substeps);
+    for (int i = 0; i < _substeps; ++i)
+        cpSpaceStep(_impl->space, sub);
+    _locked = false;
+    flushRemovals();
+
+    for (PhysicsBody* body : _bodies) {
+        PhysicsBody::Impl* bi = body->impl();
+        Node* node = bi->node.get();
+        if (!node || !node->isRunning()) continue;
+        if (body->isDynamic()) {
+            Vec2 world = fromCp(cpBodyGetPosition(bi->body));
+            Node* parent = node->getParent();
+            node->setPosition(parent ? parent->convertToNodeSpace(world) : world);
+            float degrees = -radiansToDegrees(static_cast<float>(cpBodyGetAngle(bi->body)));
+            node->setRotation(degrees - parentWorldRotation(node));
+        }
+        bi->syncedPosition = nodeWorldPosition(node);
+        bi->syncedRotation = node->getRotation() + parentWorldRotation(node);
+        bi->synced = true;
+    }
+}
+
+}  // namespace pm
