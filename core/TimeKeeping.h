@@ -4,6 +4,8 @@
 #include <ctime>
 #include <string>
 
+#include "engine/base/Ref.h"
+
 // A time text "YYYY-MM-DD hh:mm:ss" split into its six numbers.
 struct tTimeSeperatePara {
     int32_t year = 0;
@@ -12,6 +14,19 @@ struct tTimeSeperatePara {
     int32_t hour = 0;  // 0-23
     int32_t minute = 0;
     int32_t second = 0;
+};
+
+// The engine text object "Notification_NetworkTime" carries: a time text.
+class TimeText : public pm::Ref {
+public:
+    // Auto-released.
+    static TimeText* create(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    const char* getCString() const { return m_text.c_str(); }
+
+private:
+    explicit TimeText(const std::string& text) : m_text(text) {}
+    std::string m_text;
 };
 
 // Calendar record for mktime: everything zeroed first, so no daylight-saving guess.

@@ -1,0 +1,75 @@
+// Global's share of time keeping: conversions and the network time from a server's Date header.
+#include "core/Global.h"
+#include "core/TimeKeeping.h"
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/network/HttpClient.h"
+
+#ifndef PELLOMAR_TIME_URL
+#define PELLOMAR_TIME_URL "https://www.google.com/"
+#endif
+
+tTimeSeperatePara Global::genTimeSeperateParaByString(const std::string& text) {
+    return TimeKeeping::parseTimeText(text);
+}
+
+int Global::getIntervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b) {
+    return TimeKeeping::intervalBetween(a, b);
+}
+
+int Global::getSecondsByTimeString(const std::string& text) {
+    return TimeKeeping::secondsByTimeText(text);
+}
+
+std::string Global::getTimeStringBySeconds(int seconds) {
+    return TimeKeeping::timeTextBySeconds(seconds);
+}
+
+void Global::requestNetworkTime() {
+    pm::RefPtr<pm::network::HttpRequest> request(new pm::network::HttpRequest());
+    request->release();  // the handle holds the only reference now
+    request->setRequestType(pm::network::HttpRequest::Type::GET);
+    request->setUrl(PELLOMAR_TIME_URL);
+    // Global lives for the whole run, so the call-back can hold it plainly.
+    request->setResponseCallback(
+        [this](pm::network::HttpClient* client, pm::network::HttpResponse* response) {
+            onHttpRequestCompleted(client, response);
+        });
+    pm::network::HttpClient::getInstance()->send(request);
+}
+
+namespace {
+
+void logFailure(const char* error) {
+    pm::log("response failed");
+    pm::log("error buffer: %s", error);
+}
+
+}  // namespace
+
+void Global::onHttpRequestCompleted(pm::network::HttpClient*, pm::network::HttpResponse* response) {
+    if (!response) return;
+    if (!response->isSucceed()) {
+        logFailure(response->getErrorBuffer());
+        return;
+    }
+    const std::vector<char>* bytes = response->getResponseHeader();
+    const std::string headers(bytes->begin(), bytes->end());
+    const std::string field = TimeKeeping::extractDateField(headers);
+    // Without a whole Date the answer is as good as none: never post a time made of stray bytes.
+    if (TimeKeeping::dateFieldToTimeText(field).empty()) {
+        logFailure("no usable Date header");
+        return;
+    }
+    resolveNetworkTimeStr(field);
+}
+
+void Global::resolveNetworkTimeStr(const std::string& text) {
+    const std::string timeText = TimeKeeping::dateFieldToTimeText(text);
+    if (timeText.empty()) {
+        logFailure("no usable Date header");
+        return;
+    }
+    pm::NotificationCenter::getInstance()->postNotification(kNotificationNetworkTime,
+                                                            TimeText::create(timeText));
+}
