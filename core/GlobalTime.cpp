@@ -5,10 +5,6 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/network/HttpClient.h"
 
-#ifndef PELLOMAR_TIME_URL
-#define PELLOMAR_TIME_URL "https://www.google.com/"
-#endif
-
 tTimeSeperatePara Global::genTimeSeperateParaByString(const std::string& text) {
     return TimeKeeping::parseTimeText(text);
 }
@@ -29,7 +25,7 @@ void Global::requestNetworkTime() {
     pm::RefPtr<pm::network::HttpRequest> request(new pm::network::HttpRequest());
     request->release();  // the handle holds the only reference now
     request->setRequestType(pm::network::HttpRequest::Type::GET);
-    request->setUrl(PELLOMAR_TIME_URL);
+    request->setUrl(TimeKeeping::timeUrl());
     // Global lives for the whole run, so the call-back can hold it plainly.
     request->setResponseCallback(
         [this](pm::network::HttpClient* client, pm::network::HttpResponse* response) {

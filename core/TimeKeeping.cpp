@@ -17,9 +17,18 @@ struct tm make_tm(int year, int month, int day, int hour, int minute, int second
     return t;
 }
 
+#ifndef PELLOMAR_TIME_URL
+#define PELLOMAR_TIME_URL "https://www.google.com/"
+#endif
+
 namespace TimeKeeping {
 
 namespace {
+
+std::string& urlSetting() {
+    static std::string url = PELLOMAR_TIME_URL;
+    return url;
+}
 
 // The piece of `text` between the n-th and (n+1)-th separator (0-based); empty when missing.
 std::string piece(const std::string& text, char separator, int n) {
@@ -50,6 +59,13 @@ time_t localSeconds(const tTimeSeperatePara& p) {
 }
 
 }  // namespace
+
+const std::string& timeUrl() {
+    return urlSetting();
+}
+void setTimeUrl(const std::string& url) {
+    urlSetting() = url;
+}
 
 std::string formatTimeText(int year, int month, int day, int hour, int minute, int second) {
     char buf[64];

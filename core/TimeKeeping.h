@@ -34,6 +34,10 @@ struct tm make_tm(int year, int month, int day, int hour, int minute, int second
 
 namespace TimeKeeping {
 
+// Where the network time is asked for: the build setting, unless a test points it elsewhere.
+const std::string& timeUrl();
+void setTimeUrl(const std::string& url);
+
 // "%04d-%02d-%02d %02d:%02d:%02d" of the six numbers.
 std::string formatTimeText(int year, int month, int day, int hour, int minute, int second);
 // Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it.
