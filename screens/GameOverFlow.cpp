@@ -1,0 +1,390 @@
+// Global's game-over flow, interstitial counting, delayed gold, scene changes and overlay openers.
+
+#include <cstdio>
+#include <string>
+
+#include "core/Global.h"
+#include "core/Slots.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/RenderTexture.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/Transition.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/GLView.h"
+#include "engine/base/Scheduler.h"
+#include "screens/GameCatalogue.h"
+#include "screens/GameOverFlow.h"
+#include "screens/HelloWorld.h"
+#include "widgets/MenuAdvance.h"
+#include "widgets/MenuItemSpritePro.h"
+
+#if __has_include("screens/PrepareLayer.h")
+#include "screens/PrepareLayer.h"
+#define PM_HAVE_PREPARE_LAYER 1
+#endif
+
+#ifndef PELLOMAR_LEADERBOARD_PREFIX
+#define PELLOMAR_LEADERBOARD_PREFIX "com.pellomar.games"
+#endif
+
+using namespace pm;
+
+namespace {
+
+constexpr float kSceneFade = 0.6f;
+constexpr int kZTitle = 200;
+constexpr int kZBoard = 300;
+constexpr int kZOnBoard = 30;
+
+// Tags of the overlay kinds on the running scene (also their z-order).
+constexpr int kOverlayStore = 100;
+constexpr int kOverlayWheel = 101;
+constexpr int kOverlayPromote = 102;
+constexpr int kOverlayStory = 103;
+
+std::string decimal(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d", value);
+    return buf;
+}
+
+// A missing frame must not stop the flow: an empty sprite keeps every step going.
+Sprite* spriteOrEmpty(const std::string& frame) {
+    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : Sprite::create();
+}
+
+void addButton(MenuAdvance* menu, const std::string& frame, const ccMenuCallback& callback, const Vec2& at,
+               float scale) {
+    MenuItemSpritePro* button = MenuItemSpritePro::create(Sprite::createWithSpriteFrameName(frame), callback);
+    if (!button) return;
+    button->setPosition(at);
+    button->setScale(scale);
+    menu->addChild(button);
+}
+
+// Lives on the game layer and forgets Global's references to it when the layer goes away, so a
+// count-up or share that outlives the scene never touches a freed node.
+class FlowGuard : public Node {
+public:
+    static FlowGuard* create(Node* layer) {
+        auto* guard = new FlowGuard();
+        guard->m_layer = layer;
+        guard->init();
+        guard->autorelease();
+        return guard;
+    }
+    ~FlowGuard() override {
+        Global* global = Global::GetInstance();
+        if (global->m_pGameLayer != m_layer) return;
+        // A count-up still scheduled then ticks on nothing and runs out by itself.
+        global->m_pGameLayer = nullptr;
+        global->m_pBoardScoreLabel = nullptr;
+    }
+
+private:
+    Node* m_layer = nullptr;
+};
+
+Scene* makeScene(Scene* (*factory)()) {
+    Scene* scene = factory();
+    return scene ? scene : Scene::create();
+}
+
+Scene* prepareScene() {
+#ifdef PM_HAVE_PREPARE_LAYER
+    return makeScene(&PrepareLayer::createScene);
+#else
+    return makeScene(&HelloWorld::createScene);
+#endif
+}
+
+void replaceWithFade(Scene* scene) {
+    Director* director = Director::getInstance();
+    Scene* fade = TransitionFade::create(kSceneFade, scene);
+    director->replaceScene(fade ? fade : scene);
+}
+
+// The overlays of the store, wheel, story and promotion are made here once they exist.
+Node* makeOverlay(int kind, int page) {
+    (void)kind;
+    (void)page;
+    return nullptr;
+}
+
+void openOverlay(int kind, int page) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByTag(kind)) return;
+    if (Node* overlay = makeOverlay(kind, page)) scene->addChild(overlay, kind, kind);
+}
+
+}  // namespace
+
+namespace GameOverFlow {
+
+ScreenBand screenBand() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return ScreenBand::C;
+    const Size frame = view->getFrameSize();
+    if (frame.width <= 0) return ScreenBand::C;
+    const float ratio = frame.height / frame.width;
+    if (ratio <= 1.334f) return ScreenBand::A;
+    if (ratio < 1.6f) return ScreenBand::B;
+    return ScreenBand::C;
+}
+
+const char* medalFor(int score) {
+    if (score <= 10) return "f";
+    if (score <= 20) return "e";
+    if (score <= 30) return "d";
+    if (score <= 60) return "c";
+    if (score <= 100) return "b";
+    if (score <= 200) return "a";
+    return "s";
+}
+
+}  // namespace GameOverFlow
+
+using Band = GameOverFlow::ScreenBand;
+
+void Global::showFinBorder(Node* node) {
+    m_pGameLayer = node;
+    const tGameInfo& game = GameCatalogue::currentGame();
+    m_bestSlot = game.bestSlot;
+    m_leaderboardId = std::string(PELLOMAR_LEADERBOARD_PREFIX) + "." + game.leaderboardSuffix;
+
+    const Size win = Director::getInstance()->getWinSize();
+    const float w = win.width, h = win.height;
+    const Band band = GameOverFlow::screenBand();
+    ValueSystem* store = ValueSystem::GetInstance();
+    const int score = store->getSecureData(kSlotScore);
+
+    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
+
+    if (node) {
+        node->addChild(FlowGuard::create(node));
+
+        const float c = band == Band::C ? 270 : band == Band::B ? 220 : 190;
+        Sprite* title = spriteOrEmpty("gameover.png");
+        title->setPosition(w / 2, h / 2 + c);
+        title->setOpacity(0);
+        node->addChild(title, kZTitle);
+        title->runAction(
+            Sequence::create(EaseSineOut::create(Spawn::createWithTwoActions(
+                                 MoveTo::create(0.4f, Vec2(w / 2, h / 2 + c + 100)), FadeIn::create(0.4f))),
+                             DelayTime::create(0.1f), CallFunc::create([this] { gameOverFin(); }), nullptr));
+    }
+
+    m_bNewRecord = false;
+    if (store->getSecureData(m_bestSlot) < score) {
+        store->setSecureData(m_bestSlot, score);
+        m_bNewRecord = true;
+    }
+
+    Utility::submitScore(score, m_leaderboardId);
+
+    if (node) {
+        const float m = band == Band::C ? 150 : band == Band::B ? 110 : 90;
+        Sprite* coins = spriteOrEmpty("coinadd.png");
+        coins->setPosition(w / 2, h / 2 + m);
+        coins->setOpacity(0);
+        node->addChild(coins, kZTitle);
+        if (LabelAtlas* amount = genFont_medium(decimal(score))) {
+            const Size size = coins->getContentSize();
+            amount->setPosition(0.5f * size.width + 12, 0.5f * size.height);
+            coins->addChild(amount);
+        }
+        coins->runAction(EaseSineOut::create(Spawn::createWithTwoActions(
+            MoveTo::create(0.4f, Vec2(w / 2, h / 2 + m + 100)), FadeIn::create(0.4f))));
+    }
+
+    addValueToSecureData(kSlotGold, score);
+    store->write();
+}
+
+void Global::gameOverFin() {
+    Node* layer = m_pGameLayer;
+    if (!layer) return;
+    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
+
+    const Size win = Director::getInstance()->getWinSize();
+    ValueSystem* store = ValueSystem::GetInstance();
+    const int score = store->getSecureData(kSlotScore);
+
+    Sprite* board = spriteOrEmpty("board.png");
+    board->setPosition(win.width / 2, -100);
+    layer->addChild(board, kZBoard);
+
+    if (m_bNewRecord) {
+        Sprite* badge = spriteOrEmpty("new.png");
+        badge->setPosition(290, 104);
+        board->addChild(badge, kZOnBoard);
+    }
+
+    const float b = GameOverFlow::screenBand() == Band::A ? 20 : 30;
+    board->runAction(
+        Sequence::createWithTwoActions(MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2 + b)),
+                                       CallFunc::create([this] { boardOverFin(); })));
+
+    if (LabelAtlas* best = genFont_medium(decimal(store->getSecureData(m_bestSlot)))) {
+        best->setAnchorPoint(Vec2(1, 0.5f));
+        best->setPosition(390, 64);
+        board->addChild(best, kZOnBoard);
+    }
+
+    m_pBoardScoreLabel = genFont_medium("0");
+    if (m_pBoardScoreLabel) {
+        m_pBoardScoreLabel->setTag(0);
+        m_pBoardScoreLabel->setAnchorPoint(Vec2(1, 0.5f));
+        m_pBoardScoreLabel->setPosition(390, 146);
+        board->addChild(m_pBoardScoreLabel, kZOnBoard);
+    }
+
+    Sprite* medal = spriteOrEmpty(std::string(GameOverFlow::medalFor(score)) + ".png");
+    medal->setPosition(100, 100);
+    board->addChild(medal, kZOnBoard);
+}
+
+void Global::boardOverFin() {
+    Node* layer = m_pGameLayer;
+    if (!layer) return;
+    const int score = ValueSystem::GetInstance()->getSecureData(kSlotScore);
+    if (score > 0) {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        scheduler->unschedule(schedule_selector(Global::scoreFinSch), this);
+        scheduler->schedule(schedule_selector(Global::scoreFinSch), this, 0.4f / score,
+                            static_cast<unsigned int>(score), 0.0f, false);
+    }
+
+    MenuAdvance* menu = MenuAdvance::create();
+    menu->setPosition(0, 0);
+    layer->addChild(menu, kZTitle);
+
+    const Size win = Director::getInstance()->getWinSize();
+    const float w = win.width, h = win.height;
+    const Band band = GameOverFlow::screenBand();
+    const float offset = band == Band::C ? 210 : 170;
+    const float scale = band == Band::C ? 1.0f : band == Band::B ? 0.9f : 0.8f;
+
+    addButton(
+        menu, "start.png", [this](Ref* sender) { toPrepareSceneCB(sender); },
+        Vec2(w / 2 - 130, h / 2 - offset), scale);
+    addButton(
+        menu, "rank.png", [this](Ref* sender) { leaderboardCB(sender); }, Vec2(w / 2 + 130, h / 2 - offset),
+        scale);
+
+    const float shareOffset = band == Band::C ? 380 : band == Band::B ? 300 : 280;
+    if (ValueSystem::GetInstance()->getSecureData(m_bestSlot) > 0 && Utility::isDateAvail()) {
+        addButton(
+            menu, Utility::isChinese() ? "sharescore_cn.png" : "sharescore_en.png",
+            [this](Ref* sender) { takeScreenShotCB(sender); }, Vec2(w / 2, h / 2 - shareOffset), scale);
+    }
+}
+
+void Global::scoreFinSch(float) {
+    if (!m_pBoardScoreLabel) return;
+    const int count = m_pBoardScoreLabel->getTag() + 1;
+    m_pBoardScoreLabel->setTag(count);
+    m_pBoardScoreLabel->setString(decimal(count - 1));
+}
+
+void Global::toPrepareSceneCB(Ref*) {
+    replaceWithFade(prepareScene());
+}
+
+void Global::enterChangeGame() {
+    replaceWithFade(makeScene(&HelloWorld::createScene));
+}
+
+void Global::leaderboardCB(Ref*) {
+    Utility::showLeaderboard(m_leaderboardId.c_str());
+}
+
+void Global::takeScreenShotCB(Ref*) {
+    if (!m_pGameLayer) return;
+    const Size win = Director::getInstance()->getWinSize();
+    RenderTexture* target = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
+    if (!target) return;
+    target->begin();
+    m_pGameLayer->visit();
+    target->end();
+    target->saveToFile("camera.png", true);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->schedule(schedule_selector(Global::shareSSSch), this, 0.0f, 0, 1.8f, false);
+}
+
+void Global::shareSSSch(float) {
+    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::shareSSSch), this);
+    Utility::shareScreenshot(FileUtils::getInstance()->getWritablePath() + "camera.png");
+}
+
+void Global::showFullAds(const std::string& reason) {
+    int32_t* count = nullptr;
+    int32_t period = 0;
+    if (reason == "changegame") {
+        count = &m_adCountChangeGame;
+        period = m_adPeriodChangeGame;
+    } else if (reason == "die") {
+        count = &m_adCountDie;
+        period = m_adPeriodDie;
+    } else if (reason == "background") {
+        count = &m_adCountBackground;
+        period = m_adPeriodBackground;
+    }
+    if (!count || period == 0) return;
+    *count += 1;
+    if (*count % period != 0) return;
+    *count = 0;
+    if (reason == "background") {
+        showInterstitialLater();
+    } else {
+        Utility::showInterstitial();
+    }
+}
+
+void Global::showInterstitialLater() {
+    Director::getInstance()->getScheduler()->schedule(schedule_selector(Global::showInterstitialSch), this,
+                                                      0.0f, 0, 0.3f, false);
+}
+
+void Global::showInterstitialSch(float) {
+    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::showInterstitialSch), this);
+    Utility::showInterstitial();
+}
+
+void Global::addGoldLater(int amount) {
+    // Rewards that meet within the second add up; the one pending step pays them all.
+    m_goldToAdd += amount;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(schedule_selector(Global::addGoldSch), this)) return;
+    scheduler->schedule(schedule_selector(Global::addGoldSch), this, 0.0f, 0, 1.0f, false);
+}
+
+void Global::addGoldSch(float) {
+    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::addGoldSch), this);
+    const int amount = m_goldToAdd;
+    m_goldToAdd = 0;
+    addValueToSecureData(kSlotGold, amount);
+    ValueSystem::GetInstance()->write();
+}
+
+void Global::showLayer_store() {
+    openOverlay(kOverlayStore, 0);
+}
+void Global::showLayer_wheel() {
+    openOverlay(kOverlayWheel, 0);
+}
+void Global::showLayer_story() {
+    openOverlay(kOverlayStory, 0);
+}
+void Global::showLayer_promote(int page) {
+    openOverlay(kOverlayPromote, page);
+}
