@@ -1,32 +1,333 @@
 #include "screens/HelloWorld.h"
 
-#include "engine/2d/Label.h"
+#include <cstdio>
+#include <string>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Animation.h"
 #include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/base/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
+#include "screens/FloatingLogo.h"
+#include "screens/GameCatalogue.h"
+#include "screens/PrepareLayer.h"
+#include "widgets/MenuAdvance.h"
+#include "widgets/MenuItemSpritePro.h"
+#include "widgets/ScreenLayer.h"
+
+namespace {
+
+constexpr float kSceneFade = 0.6f;
+constexpr const char* kIntroAtlases[] = {"intro1.plist", "intro2.plist"};
+// The highest page that is a game; the more-games page after all twelve is not remembered.
+constexpr int kLastStoredPage = 11;
+constexpr int kArrowPriority = -2;
+
+pm::Sprite* frameSprite(const std::string& name) {
+    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
+        return sprite;
+    }
+    return pm::Sprite::create();
+}
+
+const char* lang() {
+    return Utility::isChinese() ? "_cn.png" : "_en.png";
+}
+
+// Games left out while the date gate is closed.
+bool hiddenBehindGate(int game) {
+    return game == kGameBird || game == kGamePant || game == kGameNinja || game == kGameBody ||
+           game == kGameThrow;
+}
+
+}  // namespace
 
 pm::Scene* HelloWorld::createScene() {
     pm::Scene* scene = pm::Scene::create();
-    if (!scene) return nullptr;
-    if (HelloWorld* layer = HelloWorld::create()) scene->addChild(layer);
+    if (HelloWorld* layer = HelloWorld::create()) {
+        scene->addChild(layer);
+    }
     return scene;
 }
 
 HelloWorld* HelloWorld::create() {
     auto* layer = new HelloWorld();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
     }
-    delete layer;
-    return nullptr;
+    layer->autorelease();
+    return layer;
+}
+
+HelloWorld::HelloWorld() {
+    pm::NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(HelloWorld::rateOrShareState),
+                                                       kNotificationRateOrShareFin, nullptr);
+    for (const char* atlas : kIntroAtlases) {
+        pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
+    }
+    m_pKeyListener = pm::EventListenerKeyboard::create();
+    m_pKeyListener->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
+        onKeyReleased(key, event);
+    };
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
+                                                                                              this);
+}
+
+HelloWorld::~HelloWorld() {
+    pm::NotificationCenter::getInstance()->removeObserver(this, kNotificationRateOrShareFin);
+    if (m_pKeyListener && m_pKeyListener->isRegistered()) {
+        pm::Director::getInstance()->getEventDispatcher()->removeEventListener(m_pKeyListener);
+    }
+    for (const char* atlas : kIntroAtlases) {
+        pm::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(atlas);
+    }
 }
 
 bool HelloWorld::init() {
-    if (!pm::Layer::init()) return false;
+    if (!pm::Layer::init()) {
+        return false;
+    }
+    m_bIntroLanded = false;
+
+    auto* listener = pm::EventListenerTouchOneByOne::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](pm::Touch* touch, pm::Event* event) {
+        return onTouchBegan(touch, event);
+    };
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
+
+    if (auto* backdrop = FloatingLogo::create()) {
+        addChild(backdrop, -1);
+    }
+
+    // The prepare screens loaded their game's atlas; the main page needs none of them.
+    auto* frames = pm::SpriteFrameCache::getInstance();
+    for (int game = 0; game < kGameCount; ++game) {
+        frames->removeSpriteFramesFromFile(GameCatalogue::atlasName(game));
+    }
+    pm::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    pm::AnimationCache::destroyInstance();
+    return true;
+}
+
+void HelloWorld::onEnter() {
+    pm::Layer::onEnter();
+    if (Global::GetInstance()->m_bIntroDone) {
+        gotoMainPage();
+        return;
+    }
+    if (m_pIntroLogo || m_pScreenLayer) {
+        return;  // entering again: the intro or the selection is already there
+    }
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    if (pm::LabelTTF* title = pm::LabelTTF::create("Pellomar", "fonts/FZCuYuan-M03S.ttf", 48)) {
-        title->setPosition(pm::Vec2(win.width * 0.5f, win.height * 0.5f));
-        addChild(title);
+    m_pIntroLogo = frameSprite(std::string("intrologo") + lang());
+    m_pIntroLogo->setPosition(win.width / 2, win.height);
+    m_pIntroLogo->setOpacity(0);
+    addChild(m_pIntroLogo);
+    auto* drop =
+        pm::EaseBounceOut::create(pm::MoveTo::create(1.5f, pm::Vec2(win.width / 2, win.height / 2 + 200)));
+    auto* land = pm::Spawn::create(drop, pm::FadeIn::create(1.5f), nullptr);
+    m_pIntroLogo->runAction(
+        pm::Sequence::create(land, pm::CallFunc::create([this] { onBounceOver(); }), nullptr));
+}
+
+void HelloWorld::onBounceOver() {
+    m_bIntroLanded = true;
+    if (m_pTapToStart || Global::GetInstance()->m_bIntroDone) {
+        return;
+    }
+    const pm::Size win = pm::Director::getInstance()->getWinSize();
+    m_pTapToStart = frameSprite("intro_start.png");
+    m_pTapToStart->setPosition(win.width / 2, win.height / 2 - 160);
+    m_pTapToStart->setOpacity(0);
+    addChild(m_pTapToStart);
+    m_pTapToStart->runAction(Global::GetInstance()->genFadeForeverAction(0.6f));
+}
+
+bool HelloWorld::onTouchBegan(pm::Touch*, pm::Event*) {
+    Global* global = Global::GetInstance();
+    if (!global->m_bIntroDone && m_bIntroLanded) {
+        global->m_bIntroDone = true;
+        gotoMainPage();
+        Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
     }
     return true;
+}
+
+void HelloWorld::gotoMainPage() {
+    if (m_pScreenLayer) {
+        return;  // built once per page
+    }
+    if (m_pIntroLogo) {
+        m_pIntroLogo->removeFromParentAndCleanup(true);
+        m_pIntroLogo = nullptr;
+    }
+    if (m_pTapToStart) {
+        m_pTapToStart->removeFromParentAndCleanup(true);
+        m_pTapToStart = nullptr;
+    }
+    const pm::Size win = pm::Director::getInstance()->getWinSize();
+    const float w = win.width, h = win.height;
+    const bool bandA = currentScreenBand() == kBandA;
+
+    auto* title = frameSprite(std::string("gameselect") + lang());
+    title->setPosition(w / 2, h / 2 + (bandA ? 340 : 380));
+    addChild(title);
+
+    auto* arrows = MenuAdvance::create();
+    arrows->setPosition(0, 0);
+    arrows->m_fixedPriority = kArrowPriority;
+    m_pLeftArrow =
+        MenuItemSpritePro::create(frameSprite("arrow.png"), PM_CALLBACK_1(HelloWorld::arrowCB, this));
+    m_pLeftArrow->setTag(0);
+    m_pLeftArrow->setPosition(w / 2 - 280, h / 2);
+    auto* rightImage = frameSprite("arrow.png");
+    rightImage->setFlippedX(true);
+    m_pRightArrow = MenuItemSpritePro::create(rightImage, PM_CALLBACK_1(HelloWorld::arrowCB, this));
+    m_pRightArrow->setTag(1);
+    m_pRightArrow->setPosition(w / 2 + 280, h / 2);
+    Global* global = Global::GetInstance();
+    m_pLeftArrow->runAction(global->genFadeForeverAction(0.4f));
+    m_pRightArrow->runAction(global->genFadeForeverAction(0.4f));
+    arrows->addChild(m_pLeftArrow);
+    arrows->addChild(m_pRightArrow);
+    addChild(arrows);
+
+    rateOrShareState(nullptr);
+
+    const bool gateOpen = Utility::isDateAvail();
+    ValueSystem* values = ValueSystem::GetInstance();
+    pm::Vector<pm::Node*> pages;
+    for (int game = 0; game < kGameCount; ++game) {
+        if (!gateOpen && hiddenBehindGate(game)) {
+            continue;
+        }
+        auto* page = pm::Node::create();
+        auto* menu = MenuAdvance::create();
+        menu->setPosition(0, 0);
+        menu->m_touchMode = kMenuModeScroll;
+        auto* button = MenuItemSpritePro::create(frameSprite(GameCatalogue::pageName(game)),
+                                                 PM_CALLBACK_1(HelloWorld::menuCB, this));
+        button->setEffects(MenuItemSpritePro::kEffectGrow);
+        button->setTag(game);
+        const int unlockSlot = kGameInfoTable[game].unlockSlot;
+        if (unlockSlot != 0 && !values->isUnlock(unlockSlot)) {
+            auto* lock = frameSprite("lockgame.png");
+            lock->setPosition(434, 486);
+            button->addChild(lock);
+        }
+        menu->addChild(button);
+        page->addChild(menu);
+        pages.pushBack(page);
+    }
+    auto* more = pm::Node::create();
+    more->addChild(frameSprite("game_more.png"));
+    pages.pushBack(more);
+
+    m_pScreenLayer = ScreenLayer::create(pages, pm::Rect(0, 0, w, h));
+    m_pScreenLayer->setPageSize(w);
+    m_pScreenLayer->setFixedPriority(0);
+    m_pScreenLayer->setItemsPerPage(1);
+    m_pScreenLayer->setLoop(true);
+    m_pScreenLayer->setMoveEndCallback(this, callfunc_selector(HelloWorld::scrollMoveEndCB));
+    addChild(m_pScreenLayer);
+
+    m_pScreenLayer->setPage(pm::UserDefault::getInstance()->getIntegerForKey(kLevelScrollPageKey, 0));
+    scrollMoveEndCB();
+}
+
+void HelloWorld::rateOrShareState(pm::Ref*) {
+    if (m_pRateMenu) {
+        m_pRateMenu->removeFromParentAndCleanup(true);
+        m_pRateMenu = nullptr;
+    }
+    m_pRateMenu = MenuAdvance::create();
+    m_pRateMenu->setPosition(0, 0);
+    m_pRateMenu->m_fixedPriority = kArrowPriority;
+    addChild(m_pRateMenu);
+
+    const pm::Size win = pm::Director::getInstance()->getWinSize();
+    const float r = currentScreenBand() == kBandA ? 360 : 400;
+    const bool rateOpen =
+        ValueSystem::GetInstance()->getSecureData(kSlotRateVersion) < Utility::getAppVersion() &&
+        Utility::isDateAvail();
+    if (rateOpen) {
+        auto* rate =
+            MenuItemSpritePro::create(frameSprite("rate.png"), PM_CALLBACK_1(HelloWorld::rateCB, this));
+        rate->setPosition(win.width / 2 - 150, win.height / 2 - r);
+        m_pRateMenu->addChild(rate);
+    }
+    auto* rank =
+        MenuItemSpritePro::create(frameSprite("rank.png"), PM_CALLBACK_1(HelloWorld::leaderboardCB, this));
+    rank->setPosition(rateOpen ? win.width / 2 + 150 : win.width / 2, win.height / 2 - r);
+    m_pRateMenu->addChild(rank);
+}
+
+void HelloWorld::menuCB(pm::Ref* sender) {
+    auto* item = dynamic_cast<pm::Node*>(sender);
+    if (!item) {
+        return;
+    }
+    Global::GetInstance()->m_curGame = item->getTag();
+    pm::Director::getInstance()->replaceScene(
+        pm::TransitionFade::create(kSceneFade, PrepareLayer::createScene()));
+}
+
+void HelloWorld::arrowCB(pm::Ref* sender) {
+    auto* item = dynamic_cast<pm::Node*>(sender);
+    if (!item || !m_pScreenLayer) {
+        return;
+    }
+    if (item->getTag() == 0) {
+        m_pScreenLayer->gotoPreviousPage();
+    } else {
+        m_pScreenLayer->gotoNextPage();
+    }
+}
+
+void HelloWorld::scrollMoveEndCB() {
+    if (!m_pScreenLayer) {
+        return;
+    }
+    const int page = m_pScreenLayer->getPage();
+    if (page <= kLastStoredPage) {
+        auto* settings = pm::UserDefault::getInstance();
+        settings->setIntegerForKey(kLevelScrollPageKey, page);
+        settings->flush();
+    }
+}
+
+void HelloWorld::rateCB(pm::Ref*) {
+    Global::GetInstance()->gotoRating();
+}
+
+void HelloWorld::leaderboardCB(pm::Ref*) {
+    Utility::showLeaderboard(nullptr);
+}
+
+void HelloWorld::promoteCB(pm::Ref* sender) {
+    if (auto* item = dynamic_cast<pm::Node*>(sender)) {
+        Global::GetInstance()->showLayer_promote(item->getTag());
+    }
+}
+
+void HelloWorld::onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event*) {
+    if (key != pm::EventKeyboard::KeyCode::KEY_BACK) {
+        return;
+    }
+    Global* global = Global::GetInstance();
+    Utility::showAlertView(global->getString("System_Exit"), global->getString("System_ExitContent"),
+                           {global->getString("Common_No"), global->getString("Common_Yes")});
 }

@@ -1,16 +1,61 @@
-// The main page. A stand-in until the real page lands: a layer with the game's name.
+// The main page: the intro once per run of the app, then the looping carousel of the offered
+// games plus the more-games page, with arrows, the rate and leaderboard buttons, and the exit
+// question on the back key.
 #pragma once
 
 #include "engine/2d/Layer.h"
+#include "engine/base/EventListener.h"
 
 namespace pm {
 class Scene;
-}
+class Sprite;
+}  // namespace pm
+class MenuAdvance;
+class MenuItemSpritePro;
+class ScreenLayer;
+
+// Settings-store key of the carousel page last settled on.
+constexpr const char* kLevelScrollPageKey = "LevelScrollPage";
 
 class HelloWorld : public pm::Layer {
 public:
-    // A scene holding the page.
     static pm::Scene* createScene();
     static HelloWorld* create();
+
+    HelloWorld();
+    ~HelloWorld() override;
     bool init() override;
+    void onEnter() override;
+    bool onTouchBegan(pm::Touch* touch, pm::Event* event);
+    void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event);
+
+    // Builds the game selection.
+    void gotoMainPage();
+    void rateOrShareState(pm::Ref* sender);
+    // A game page was tapped: its tag is the game index.
+    void menuCB(pm::Ref* sender);
+    void arrowCB(pm::Ref* sender);
+    void scrollMoveEndCB();
+    void rateCB(pm::Ref* sender);
+    void leaderboardCB(pm::Ref* sender);
+    void promoteCB(pm::Ref* sender);
+    void onBounceOver();
+
+    ScreenLayer* getScreenLayer() const { return m_pScreenLayer; }
+    MenuAdvance* getRateMenu() const { return m_pRateMenu; }
+    MenuItemSpritePro* getLeftArrow() const { return m_pLeftArrow; }
+    MenuItemSpritePro* getRightArrow() const { return m_pRightArrow; }
+    pm::Sprite* getIntroLogo() const { return m_pIntroLogo; }
+    pm::Sprite* getTapToStart() const { return m_pTapToStart; }
+    bool isIntroLanded() const { return m_bIntroLanded; }
+
+private:
+    ScreenLayer* m_pScreenLayer = nullptr;
+    MenuAdvance* m_pRateMenu = nullptr;
+    MenuItemSpritePro* m_pLeftArrow = nullptr;
+    MenuItemSpritePro* m_pRightArrow = nullptr;
+    pm::Sprite* m_pIntroLogo = nullptr;
+    pm::Sprite* m_pTapToStart = nullptr;
+    bool m_bIntroLanded = false;
+    pm::EventListenerKeyboard* m_pKeyListener = nullptr;
 };

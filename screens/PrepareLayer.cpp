@@ -1,0 +1,572 @@
+#include "screens/PrepareLayer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Animation.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Scene.h"
+#include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
+#include "engine/2d/Transition.h"
+#include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/GLView.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/renderer/Texture2D.h"
+#include "screens/GameCatalogue.h"
+#include "widgets/MenuAdvance.h"
+#include "widgets/MenuItemSpritePro.h"
+
+PrepareLayer* PrepareLayer::s_pInstance = nullptr;
+
+namespace {
+
+constexpr float kSceneFade = 0.6f;
+constexpr int kThrowShipsPerGroup = 6;
+constexpr float kBackgroundSpeed = 20.0f;
+constexpr float kRoleRebuildDelay = 0.1f;
+
+pm::Size winSize() {
+    return pm::Director::getInstance()->getWinSize();
+}
+
+const char* lang() {
+    return Utility::isChinese() ? "_cn.png" : "_en.png";
+}
+
+}  // namespace
+
+ScreenBand currentScreenBand() {
+    const pm::GLView* view = pm::Director::getInstance()->getOpenGLView();
+    if (!view || view->getFrameSize().width <= 0) {
+        return kBandC;
+    }
+    const float ratio = view->getFrameSize().height / view->getFrameSize().width;
+    if (ratio <= 1.334f) {
+        return kBandA;
+    }
+    return ratio < 1.6f ? kBandB : kBandC;
+}
+
+// A sprite of an atlas frame; an empty sprite when the frame is missing, so a damaged atlas costs
+// a picture but never the screen.
+static pm::Sprite* frameSprite(const std::string& name) {
+    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
+        return sprite;
+    }
+    return pm::Sprite::create();
+}
+
+static void setLinear(pm::Sprite* sprite, bool linear) {
+    if (sprite && sprite->getTexture()) {
+        if (linear) {
+            sprite->getTexture()->setAntiAliasTexParameters();
+        } else {
+            sprite->getTexture()->setAliasTexParameters();
+        }
+    }
+}
+
+pm::Scene* PrepareLayer::createScene() {
+    auto* scene = pm::Scene::create();
+    if (auto* layer = PrepareLayer::create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}
+
+PrepareLayer* PrepareLayer::create() {
+    auto* layer = new PrepareLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+PrepareLayer* PrepareLayer::getClassInstance() {
+    return s_pInstance;
+}
+
+PrepareLayer::PrepareLayer() {
+    s_pInstance = this;
+    Global::GetInstance()->m_bInGame = false;
+
+    auto* center = pm::NotificationCenter::getInstance();
+    center->addObserver(this, callfuncO_selector(PrepareLayer::goldChange), kNotificationGold, nullptr);
+    center->addObserver(this, callfuncO_selector(PrepareLayer::rateOrShareState), kNotificationRateOrShareFin,
+                        nullptr);
+    center->addObserver(this, callfuncO_selector(PrepareLayer::onReceiveNetworkTime),
+                        kNotificationNetworkTime, nullptr);
+
+    m_pKeyListener = pm::EventListenerKeyboard::create();
+    m_pKeyListener->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
+        onKeyReleased(key, event);
+    };
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
+                                                                                              this);
+
+    const int game = Global::GetInstance()->m_curGame;
+    auto* frames = pm::SpriteFrameCache::getInstance();
+    frames->addSpriteFramesWithFile(GameCatalogue::atlasName(game));
+    pm::AnimationCache::getInstance()->addAnimationsWithFile(GameCatalogue::animationName(game));
+}
+
+PrepareLayer::~PrepareLayer() {
+    if (s_pInstance == this) {
+        s_pInstance = nullptr;
+    }
+    auto* center = pm::NotificationCenter::getInstance();
+    center->removeObserver(this, kNotificationGold);
+    center->removeObserver(this, kNotificationRateOrShareFin);
+    center->removeObserver(this, kNotificationNetworkTime);
+    if (m_pKeyListener && m_pKeyListener->isRegistered()) {
+        pm::Director::getInstance()->getEventDispatcher()->removeEventListener(m_pKeyListener);
+    }
+    m_ships.clear();
+}
+
+bool PrepareLayer::init() {
+    if (!pm::Layer::init()) {
+        return false;
+    }
+    Utility::checkPointsToGold();
+    Utility::showHideAds(false);
+    Global* global = Global::GetInstance();
+    global->requestNetworkTime();
+
+    const int game = global->m_curGame;
+    const tGameInfo& info = GameCatalogue::currentGame();
+    m_backgroundFrame = GameCatalogue::backgroundName(game, GameCatalogue::randomBackgroundVariant(game));
+    m_key = info.key;
+    m_groundSpeed = info.groundSpeed;
+    m_layout = info.layout;
+    m_roleScale = info.roleScale;
+    m_roleMaskSlot = info.roleMaskSlot;
+    m_roleSlot = info.roleSlot;
+    m_unlockSlot = info.unlockSlot;
+
+    const pm::Size win = winSize();
+    const float w = win.width, h = win.height;
+    const int groundY = static_cast<int>(h / 2 - info.groundDrop);
+    const ScreenBand band = currentScreenBand();
+    const float deviceScale = global->getDeviceScaleFactor();
+
+    m_pBackground1 = frameSprite(m_backgroundFrame);
+    m_pBackground1->setScale(2.0f);
+    setLinear(m_pBackground1, true);
+    m_pBackground1->setPosition(w / 2, h / 2);
+    addChild(m_pBackground1, -3);
+
+    if (game == kGameThrow) {
+        auto* front = frameSprite("throw_bg1.png");
+        front->setScale(2.0f);
+        front->setAnchorPoint(pm::Vec2(0.5f, 0));
+        setLinear(front, true);
+        front->setPosition(w / 2, 0);
+        addChild(front, -1);
+        genShips();
+    }
+
+    if (m_layout != kLayoutStill) {
+        m_pBackground2 = frameSprite(m_backgroundFrame);
+        m_pBackground2->setScale(2.0f);
+        setLinear(m_pBackground2, true);
+        if (m_layout == kLayoutScrollY) {
+            m_pBackground2->setPosition(w / 2, h / 2 + h - 1);
+        } else {
+            m_pBackground2->setPosition(w / 2 + w - 1, h / 2);
+        }
+        addChild(m_pBackground2, -3);
+    }
+
+    if (info.ground) {
+        m_pGround1 = frameSprite(info.ground);
+        m_pGround1->setAnchorPoint(pm::Vec2(0.5f, 1));
+        setLinear(m_pGround1, false);
+        m_pGround1->setPosition(w / 2, groundY + 3);
+        addChild(m_pGround1, 3);
+        m_pGround2 = frameSprite(info.ground);
+        m_pGround2->setAnchorPoint(pm::Vec2(0.5f, 1));
+        setLinear(m_pGround2, false);
+        m_pGround2->setPosition(w / 2 + w - 1, m_pGround1->getPositionY());
+        addChild(m_pGround2, 3);
+    }
+
+    m_menuY = h / 2 + (band == kBandA ? 190 : band == kBandB ? 240 : 310);
+
+    m_pMenu = MenuAdvance::create();
+    m_pMenu->setPosition(0, 0);
+    addChild(m_pMenu, 10);
+
+    auto* left =
+        MenuItemSpritePro::create(frameSprite("role_arrow.png"), PM_CALLBACK_1(PrepareLayer::leftCB, this));
+    left->setPosition(w / 2 - 200, m_menuY);
+    left->setScale(deviceScale);
+    m_pMenu->addChild(left);
+    auto* rightImage = frameSprite("role_arrow.png");
+    rightImage->setFlippedX(true);
+    auto* right = MenuItemSpritePro::create(rightImage, PM_CALLBACK_1(PrepareLayer::rightCB, this));
+    right->setPosition(w / 2 + 200, m_menuY);
+    right->setScale(deviceScale);
+    m_pMenu->addChild(right);
+
+    const pm::Vec2 origin = pm::Director::getInstance()->getVisibleOrigin();
+    const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
+    const float barY = origin.y + visible.height - 90;
+    auto* story =
+        MenuItemSpritePro::create(frameSprite("btnstory.png"), PM_CALLBACK_1(PrepareLayer::storyCB, this));
+    story->setPosition(w - 70, barY + 45);
+    m_pMenu->addChild(story);
+    auto* bar = pm::LayerColor::create(pm::Color4B(0, 0, 0, 120), w, 90);
+    bar->setPosition(0, barY);
+    addChild(bar, 9);
+    auto* coin = frameSprite("coin.png");
+    coin->setPosition(45, barY + 45);
+    addChild(coin, 200);
+    m_pGoldLabel = global->genFont_medium("0");
+    if (m_pGoldLabel) {
+        m_pGoldLabel->setAnchorPoint(pm::Vec2(0, 0.5f));
+        m_pGoldLabel->setPosition(90, barY + 45);
+        addChild(m_pGoldLabel, 200);
+    }
+    goldChange(nullptr);
+
+    const float s = band == kBandA ? 130 : band == kBandB ? 110 : 126;
+    m_pStartItem =
+        MenuItemSpritePro::create(frameSprite("start.png"), PM_CALLBACK_1(PrepareLayer::playCB, this));
+    m_pStartItem->setPosition(w / 2 - 140, h / 2 - s);
+    m_pStartItem->setScale(deviceScale);
+    m_pMenu->addChild(m_pStartItem);
+    m_pChangeGameItem = MenuItemSpritePro::create(frameSprite(std::string("changegame") + lang()),
+                                                  PM_CALLBACK_1(PrepareLayer::changeGameCB, this));
+    m_pChangeGameItem->setPosition(w / 2 + 140, h / 2 - s);
+    m_pChangeGameItem->setScale(deviceScale);
+    m_pMenu->addChild(m_pChangeGameItem);
+
+    const float u = band == kBandA ? 200 : band == kBandB ? 220 : 250;
+    m_pUnlockGameItem = MenuItemSpritePro::create(frameSprite(std::string("unlockgame") + lang()),
+                                                  PM_CALLBACK_1(PrepareLayer::guCB, this));
+    m_pUnlockGameItem->setPosition(w / 2, m_menuY - u);
+    m_pUnlockGameItem->setScale(band == kBandC ? 1.0f : 0.8f);
+    m_pMenu->addChild(m_pUnlockGameItem);
+
+    rateOrShareState(nullptr);
+
+    global->m_roleName = m_key;
+    m_role = ValueSystem::GetInstance()->getSecureData(m_roleSlot);
+    if (m_role < 0 || m_role >= kRoleCount) {
+        m_role = 0;  // a damaged slot must not index past the role table
+    }
+    refreshGameUnlock();
+
+    scheduleUpdate();
+    return true;
+}
+
+bool PrepareLayer::isGameUnlock() {
+    if (m_unlockSlot < kSlotUnlockFirst) {
+        return true;
+    }
+    return ValueSystem::GetInstance()->isUnlock(m_unlockSlot);
+}
+
+bool PrepareLayer::isRoleOwned(int role) {
+    if (role == 0) {
+        return true;
+    }
+    return (ValueSystem::GetInstance()->getSecureData(m_roleMaskSlot) >> role) & 1;
+}
+
+void PrepareLayer::refreshGameUnlock() {
+    const float w = winSize().width;
+    if (isGameUnlock()) {
+        m_pUnlockGameItem->setVisible(false);
+        m_pStartItem->setVisible(true);
+        m_pStartItem->setPositionX(w / 2 - 140);
+        m_pChangeGameItem->setPositionX(w / 2 + 140);
+    } else {
+        m_pUnlockGameItem->setVisible(true);
+        m_pStartItem->setVisible(false);
+        m_pChangeGameItem->setPositionX(w / 2);
+    }
+    genStoreNode();
+}
+
+void PrepareLayer::genStoreNode() {
+    if (m_pRoleNode) {
+        m_pRoleNode->removeFromParentAndCleanup(true);
+        m_pRoleNode = nullptr;
+    }
+    m_pRoleBuyItem = nullptr;
+    m_pRoleFigure = nullptr;
+    m_pRoleName = nullptr;
+    m_roleNameFrame.clear();
+
+    Global* global = Global::GetInstance();
+    const bool owned = isRoleOwned(m_role);
+    const ScreenBand band = currentScreenBand();
+    const pm::Size win = winSize();
+
+    m_pRoleNode = pm::Node::create();
+    m_pRoleNode->setPosition(win.width / 2, m_menuY);
+    m_pRoleNode->setScale(global->getDeviceScaleFactor());
+    if (band == kBandB) {
+        m_pRoleNode->setScale(0.9f);
+    }
+    addChild(m_pRoleNode);
+
+    global->m_roleIndex = m_role;
+    const bool shadow = m_role == 2 && !owned;
+    m_pRoleFigure = global->genRole(0, shadow);
+    if (m_pRoleFigure) {
+        m_pRoleFigure->setScale(m_roleScale);
+        m_pRoleNode->addChild(m_pRoleFigure);
+    }
+
+    if (shadow) {
+        m_roleNameFrame = "nameunlock.png";
+    } else {
+        m_roleNameFrame = GameCatalogue::roleNameArt(m_key, m_role, Utility::isChinese());
+    }
+    m_pRoleName = pm::Sprite::createWithSpriteFrameName(m_roleNameFrame);
+    if (m_pRoleName) {
+        m_pRoleName->setPosition(0, 116);
+        m_pRoleNode->addChild(m_pRoleName);
+    } else {
+        m_roleNameFrame.clear();
+    }
+
+    m_heartCount = kRoleTable[m_role].lives;
+    auto* probe = pm::Sprite::createWithSpriteFrameName("blood.png");
+    const float step = (probe ? probe->getContentSize().width : 0) + 3;
+    const float first = m_role == 0 ? 0 : m_role == 1 ? -0.5f * step : -1.5f * step;
+    for (int i = 0; i < m_heartCount; ++i) {
+        auto* heart = frameSprite("blood.png");
+        heart->setPosition(first + i * step, -122);
+        m_pRoleNode->addChild(heart);
+    }
+
+    if (!owned && isGameUnlock()) {
+        auto* menu = MenuAdvance::create();
+        menu->setPosition(0, 0);
+        m_pRoleNode->addChild(menu);
+        m_pRoleBuyItem = MenuItemSpritePro::create(frameSprite(GameCatalogue::unlockButtonName(m_role)),
+                                                   PM_CALLBACK_1(PrepareLayer::unlockLifeCB, this));
+        m_pRoleBuyItem->setPositionY(-240);
+        m_pRoleBuyItem->setScale(band == kBandC ? 1.0f : 0.9f);
+        menu->addChild(m_pRoleBuyItem);
+    }
+
+    m_pStartItem->setEnabled(owned);
+    m_pStartItem->setColor(owned ? pm::Color3B(255, 255, 255) : pm::Color3B(130, 130, 130));
+}
+
+void PrepareLayer::goldChange(pm::Ref*) {
+    if (!m_pGoldLabel) {
+        return;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", ValueSystem::GetInstance()->getSecureData(kSlotGold));
+    m_pGoldLabel->setString(text);
+}
+
+void PrepareLayer::leftCB(pm::Ref*) {
+    m_role = m_role == 0 ? kRoleCount - 1 : m_role - 1;
+    genStoreNode();
+}
+
+void PrepareLayer::rightCB(pm::Ref*) {
+    m_role = m_role == kRoleCount - 1 ? 0 : m_role + 1;
+    genStoreNode();
+}
+
+void PrepareLayer::showNotEnoughGold() {
+    Global* global = Global::GetInstance();
+    if (Utility::isDateAvail()) {
+        Utility::showAlertView("", global->getString("Store_NotEnoughMoney"),
+                               {global->getString("Common_Cancel"), global->getString("Common_OK")});
+    } else {
+        Utility::showAlertView("", global->getString("Store_NotEnoughMoneyNotReward"),
+                               {global->getString("Common_OK")});
+    }
+}
+
+void PrepareLayer::unlockLifeCB(pm::Ref*) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    const int price = kRoleTable[m_role].price;
+    if (values->getSecureData(kSlotGold) < price) {
+        showNotEnoughGold();
+        return;
+    }
+    Global::GetInstance()->addValueToSecureData(kSlotGold, -price);
+    values->setSecureData(m_roleMaskSlot, values->getSecureData(m_roleMaskSlot) | (1 << m_role));
+    values->setSecureData(m_roleSlot, m_role);
+    values->write();
+    scheduleOnce(schedule_selector(PrepareLayer::schOnce), kRoleRebuildDelay);
+}
+
+void PrepareLayer::schOnce(float) {
+    genStoreNode();
+}
+
+void PrepareLayer::guCB(pm::Ref*) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    if (values->getSecureData(kSlotGold) > kGameUnlockPrice - 1) {
+        Global::GetInstance()->addValueToSecureData(kSlotGold, -kGameUnlockPrice);
+        if (m_unlockSlot > 0) {
+            values->unlock(m_unlockSlot);
+        }
+        values->write();
+        refreshGameUnlock();
+    } else {
+        showNotEnoughGold();
+    }
+}
+
+void PrepareLayer::storyCB(pm::Ref*) {
+    Global::GetInstance()->showLayer_story();
+}
+
+void PrepareLayer::playCB(pm::Ref*) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    values->setSecureData(m_roleSlot, m_role);
+    values->write();
+    const tGameInfo& info = GameCatalogue::currentGame();
+    if (info.createScene) {
+        if (pm::Scene* scene = info.createScene()) {
+            pm::Director::getInstance()->replaceScene(pm::TransitionFade::create(kSceneFade, scene));
+        }
+    }
+    Global::GetInstance()->m_bInGame = true;
+}
+
+void PrepareLayer::changeGameCB(pm::Ref*) {
+    Global* global = Global::GetInstance();
+    global->showFullAds("changegame");
+    global->enterChangeGame();
+}
+
+void PrepareLayer::onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event*) {
+    if (key != pm::EventKeyboard::KeyCode::KEY_BACK) {
+        return;
+    }
+    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
+    changeGameCB(nullptr);
+}
+
+void PrepareLayer::update(float dt) {
+    const pm::Size win = winSize();
+    const float w = win.width, h = win.height;
+
+    if (m_pGround1 && m_pGround2) {
+        m_pGround1->setPositionX(m_pGround1->getPositionX() - m_groundSpeed * dt);
+        m_pGround2->setPositionX(m_pGround2->getPositionX() - m_groundSpeed * dt);
+        if (m_pGround1->getPositionX() < -w / 2) {
+            m_pGround1->setPositionX(m_pGround2->getPositionX() + w - 1);
+        } else if (m_pGround2->getPositionX() < -w / 2) {
+            m_pGround2->setPositionX(m_pGround1->getPositionX() + w - 1);
+        }
+    }
+
+    if (m_pBackground1 && m_pBackground2) {
+        if (m_layout == kLayoutScrollY) {
+            m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kBackgroundSpeed * dt);
+            m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kBackgroundSpeed * dt);
+            if (m_pBackground1->getPositionY() < -h / 2) {
+                m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
+            } else if (m_pBackground2->getPositionY() < -h / 2) {
+                m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
+            }
+        } else {
+            m_pBackground1->setPositionX(m_pBackground1->getPositionX() - kBackgroundSpeed * dt);
+            m_pBackground2->setPositionX(m_pBackground2->getPositionX() - kBackgroundSpeed * dt);
+            if (m_pBackground1->getPositionX() < -w / 2) {
+                m_pBackground1->setPositionX(m_pBackground2->getPositionX() + w - 1);
+            } else if (m_pBackground2->getPositionX() < -w / 2) {
+                m_pBackground2->setPositionX(m_pBackground1->getPositionX() + w - 1);
+            }
+        }
+    }
+
+    if (m_pWheelItem) {
+        Global::GetInstance()->m_netElapsed += dt;
+        if (m_secondsSinceSpin < kWheelInterval) {
+            m_secondsSinceSpin += dt;
+            // Rounded up, so the countdown reads zero only when the wheel opens.
+            const int left = static_cast<int>(std::ceil(kWheelInterval - m_secondsSinceSpin));
+            char text[32];
+            std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, (left / 60) % 60, left % 60);
+            if (auto* label = dynamic_cast<pm::LabelTTF*>(m_pWheelItem->getChildByTag(kTagWheelCountdown))) {
+                label->setString(text);
+            }
+            if (m_secondsSinceSpin >= kWheelInterval) {
+                refreshWheel();
+            }
+        }
+    }
+
+    if (!m_ships.empty()) {
+        pm::Node* noted = nullptr;
+        for (pm::Node* group : m_ships) {
+            group->setPositionX(group->getPositionX() - group->getTag() * dt);
+            if (group->getPositionX() < -128) {
+                noted = group;
+            }
+        }
+        if (noted) {
+            pm::Node* reference = nullptr;
+            for (pm::Node* group : m_ships) {
+                if (!reference || group->getPositionX() > reference->getPositionX()) {
+                    reference = group;
+                }
+            }
+            resetShip(noted, reference);
+        }
+    }
+}
+
+void PrepareLayer::genShips() {
+    pm::Node* first = nullptr;
+    for (int g = 0; g < 2; ++g) {
+        auto* group = pm::Node::create();
+        addChild(group);
+        for (int i = 0; i < kThrowShipsPerGroup; ++i) {
+            group->addChild(frameSprite("throw_ship.png"));
+        }
+        resetShip(group, first);
+        if (!first) {
+            first = group;
+        }
+        m_ships.pushBack(group);
+    }
+}
+
+void PrepareLayer::resetShip(pm::Node* group, pm::Node* reference) {
+    const pm::Size win = winSize();
+    group->setTag(Utility::randomInt(300, 800));
+    for (pm::Node* ship : group->getChildren()) {
+        ship->setVisible(false);
+        if (Utility::randomInt(0, 100) > 60) {
+            ship->setVisible(true);
+            // Two draws, made in this order so a seeded run repeats.
+            const int x = Utility::randomInt(-128, 128);
+            const int y = Utility::randomInt(-128, 128);
+            ship->setPosition(x, y);
+        }
+    }
+    if (!reference) {
+        const int x = Utility::randomInt(128, 600);
+        const int y = Utility::randomInt(120, 320);
+        group->setPosition(win.width + x, win.height / 2 + y);
+    } else {
+        const int x = Utility::randomInt(128, 2048);
+        const int y = Utility::randomInt(120, 320);
+        group->setPosition(reference->getPositionX() + win.width + x, win.height / 2 + y);
+    }
+}

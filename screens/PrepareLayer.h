@@ -1,0 +1,143 @@
+// The hub of one game: its background, the gold count, the role row (browse, buy), start, change
+// game and unlock game, plus the reward row and the lucky-wheel button with its countdown.
+#pragma once
+
+#include <string>
+
+#include "engine/2d/Layer.h"
+#include "engine/base/EventListener.h"
+
+namespace pm {
+class LabelAtlas;
+class LabelTTF;
+class MenuItemSprite;
+class Scene;
+class Sprite;
+}  // namespace pm
+class MenuAdvance;
+class MenuItemSpritePro;
+
+// Seconds between two spins of the lucky wheel.
+constexpr int kWheelInterval = 21600;
+
+// Tags of the reward row's buttons in the screen's menu.
+enum {
+    kTagRateReward = 1002,
+    kTagShareReward = 1003,
+    kTagFreeCoins = 1004,
+};
+// Tag of the countdown label on the wheel button.
+constexpr int kTagWheelCountdown = 100;
+
+// Screen bands by the device frame's height / width: A up to 1.334, B below 1.6, C from 1.6.
+enum ScreenBand { kBandA, kBandB, kBandC };
+ScreenBand currentScreenBand();
+
+class PrepareLayer : public pm::Layer {
+public:
+    static pm::Scene* createScene();
+    static PrepareLayer* create();
+    // The live prepare screen, or null.
+    static PrepareLayer* getClassInstance();
+
+    PrepareLayer();
+    ~PrepareLayer() override;
+    bool init() override;
+    void update(float dt) override;
+    void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event);
+
+    // True for a free game, else whether its unlock slot holds the marker.
+    bool isGameUnlock();
+    // Start or unlock button for playable or locked, then the role row.
+    void refreshGameUnlock();
+    // Rebuilds the role row for the shown role.
+    void genStoreNode();
+    void goldChange(pm::Ref* sender);
+
+    void playCB(pm::Ref* sender);
+    void changeGameCB(pm::Ref* sender);
+    void guCB(pm::Ref* sender);
+    void leftCB(pm::Ref* sender);
+    void rightCB(pm::Ref* sender);
+    void unlockLifeCB(pm::Ref* sender);
+    void storyCB(pm::Ref* sender);
+    void schOnce(float dt);
+
+    void genShips();
+    void resetShip(pm::Node* group, pm::Node* reference);
+
+    // Rewards: the rate / share / free-coins row and the wheel button.
+    void rateOrShareState(pm::Ref* sender);
+    void rateCB(pm::Ref* sender);
+    void shareCB(pm::Ref* sender);
+    void buyCoinCB(pm::Ref* sender);
+    void wheelCB(pm::Ref* sender);
+    void onReceiveNetworkTime(pm::Ref* sender);
+    // Takes a network time text: sets Global's network clock and the time since the last spin.
+    void receiveNetworkTime(const std::string& timeText);
+    void refreshWheel();
+    // Takes the wheel button away (the wheel does after a spin, until the next network time).
+    void removeWheelItem();
+
+    // Read access for tests and the headless dump.
+    int getRole() const { return m_role; }
+    pm::LabelAtlas* getGoldLabel() const { return m_pGoldLabel; }
+    pm::Node* getRoleNode() const { return m_pRoleNode; }
+    MenuAdvance* getMenu() const { return m_pMenu; }
+    MenuItemSpritePro* getStartItem() const { return m_pStartItem; }
+    MenuItemSpritePro* getChangeGameItem() const { return m_pChangeGameItem; }
+    MenuItemSpritePro* getUnlockGameItem() const { return m_pUnlockGameItem; }
+    pm::MenuItemSprite* getWheelItem() const { return m_pWheelItem; }
+    float getSecondsSinceSpin() const { return m_secondsSinceSpin; }
+    pm::Sprite* getBackground1() const { return m_pBackground1; }
+    pm::Sprite* getBackground2() const { return m_pBackground2; }
+    pm::Sprite* getGround1() const { return m_pGround1; }
+    pm::Sprite* getGround2() const { return m_pGround2; }
+    const pm::Vector<pm::Node*>& getShips() const { return m_ships; }
+    // The role row's buy button, or null when none is offered.
+    MenuItemSpritePro* getRoleBuyItem() const { return m_pRoleBuyItem; }
+    // The role row's figure and name sprites (null when absent).
+    pm::Sprite* getRoleFigure() const { return m_pRoleFigure; }
+    pm::Sprite* getRoleName() const { return m_pRoleName; }
+    const std::string& getRoleNameFrame() const { return m_roleNameFrame; }
+    int getHeartCount() const { return m_heartCount; }
+    const std::string& getBackgroundFrame() const { return m_backgroundFrame; }
+    float getMenuY() const { return m_menuY; }
+
+private:
+    bool isRoleOwned(int role);
+    void showNotEnoughGold();
+
+    static PrepareLayer* s_pInstance;
+
+    pm::LabelAtlas* m_pGoldLabel = nullptr;
+    pm::Node* m_pRoleNode = nullptr;
+    int m_role = 0;
+    int m_roleMaskSlot = 0;
+    int m_roleSlot = 0;
+    int m_unlockSlot = 0;
+    float m_roleScale = 1.0f;
+    int m_layout = 0;
+    float m_groundSpeed = 0;
+    pm::Sprite* m_pBackground1 = nullptr;
+    pm::Sprite* m_pBackground2 = nullptr;
+    pm::Sprite* m_pGround1 = nullptr;
+    pm::Sprite* m_pGround2 = nullptr;
+    float m_menuY = 0;
+    MenuAdvance* m_pMenu = nullptr;
+    MenuItemSpritePro* m_pStartItem = nullptr;
+    MenuItemSpritePro* m_pChangeGameItem = nullptr;
+    MenuItemSpritePro* m_pUnlockGameItem = nullptr;
+    pm::MenuItemSprite* m_pWheelItem = nullptr;
+    float m_secondsSinceSpin = 0;
+    pm::Vector<pm::Node*> m_ships;
+
+    std::string m_key;
+    std::string m_backgroundFrame;
+    MenuItemSpritePro* m_pRoleBuyItem = nullptr;
+    pm::Sprite* m_pRoleFigure = nullptr;
+    pm::Sprite* m_pRoleName = nullptr;
+    std::string m_roleNameFrame;
+    int m_heartCount = 0;
+    pm::EventListenerKeyboard* m_pKeyListener = nullptr;
+};

@@ -1,0 +1,168 @@
+// The prepare screen's ways to earn gold without playing: the rate / share / free-coins row and
+// the lucky-wheel button with its six-hour countdown against the network time.
+#include "core/Global.h"
+#include "core/TimeKeeping.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Menu.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/base/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
+#include "screens/PrepareLayer.h"
+#include "widgets/MenuAdvance.h"
+#include "widgets/MenuItemSpritePro.h"
+
+namespace {
+
+constexpr const char* kRateTimeKey = "ratetime";
+constexpr const char* kCountdownFont = "fonts/FZCuYuan-M03S.ttf";
+
+const char* lang() {
+    return Utility::isChinese() ? "_cn.png" : "_en.png";
+}
+
+pm::Sprite* frameSprite(const std::string& name) {
+    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
+        return sprite;
+    }
+    return pm::Sprite::create();
+}
+
+bool rewardOpen(int slot) {
+    return ValueSystem::GetInstance()->getSecureData(slot) < Utility::getAppVersion() &&
+           Utility::isDateAvail();
+}
+
+}  // namespace
+
+void Global::gotoRating() {
+    if (Utility::isDateAvail()) {
+        m_bRatePending = true;
+        auto* settings = pm::UserDefault::getInstance();
+        settings->setStringForKey(kRateTimeKey, Utility::getCurTime());
+        settings->flush();
+    }
+    Utility::rateThisApp();
+}
+
+void PrepareLayer::rateOrShareState(pm::Ref*) {
+    if (!m_pMenu) {
+        return;
+    }
+    for (int tag : {kTagRateReward, kTagShareReward, kTagFreeCoins}) {
+        if (pm::Node* old = m_pMenu->getChildByTag(tag)) {
+            m_pMenu->removeChild(old, true);
+        }
+    }
+    const pm::Size win = pm::Director::getInstance()->getWinSize();
+    const pm::Vec2 origin = pm::Director::getInstance()->getVisibleOrigin();
+    const float w = win.width;
+    const float rowY = origin.y + 70;
+    const float scale = Global::GetInstance()->getDeviceScaleFactor();
+
+    auto* rate = MenuItemSpritePro::create(frameSprite(std::string("ratereward") + lang()),
+                                           PM_CALLBACK_1(PrepareLayer::rateCB, this));
+    auto* share = MenuItemSpritePro::create(frameSprite(std::string("sharereward") + lang()),
+                                            PM_CALLBACK_1(PrepareLayer::shareCB, this));
+    auto* coins = MenuItemSpritePro::create(frameSprite(std::string("freecoin") + lang()),
+                                            PM_CALLBACK_1(PrepareLayer::buyCoinCB, this));
+    rate->setScale(scale);
+    share->setScale(scale);
+    coins->setScale(scale);
+
+    const bool rateOpen = rewardOpen(kSlotRateVersion);
+    const bool shareOpen = rewardOpen(kSlotShareVersion);
+    if (rateOpen && shareOpen) {
+        rate->setPosition(origin.x + 110, rowY);
+        share->setPosition(w / 2, rowY);
+        coins->setPosition(w - 110, rowY);
+    } else if (shareOpen) {
+        share->setPosition(origin.x + 165, rowY);
+        coins->setPosition(w - 165, rowY);
+    } else if (rateOpen) {
+        rate->setPosition(origin.x + 165, rowY);
+        coins->setPosition(w - 165, rowY);
+    } else {
+        coins->setPosition(w / 2, rowY);
+    }
+    if (rateOpen) {
+        m_pMenu->addChild(rate, kTagRateReward, kTagRateReward);
+    }
+    if (shareOpen) {
+        m_pMenu->addChild(share, kTagShareReward, kTagShareReward);
+    }
+    m_pMenu->addChild(coins, kTagFreeCoins, kTagFreeCoins);
+}
+
+void PrepareLayer::rateCB(pm::Ref*) {
+    pm::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    Global::GetInstance()->gotoRating();
+}
+
+void PrepareLayer::shareCB(pm::Ref*) {
+    pm::Director::getInstance()->getTextureCache()->removeUnusedTextures();
+    Utility::share();
+}
+
+void PrepareLayer::buyCoinCB(pm::Ref*) {
+    Global::GetInstance()->showLayer_store();
+}
+
+void PrepareLayer::wheelCB(pm::Ref*) {
+    Global::GetInstance()->showLayer_wheel();
+}
+
+void PrepareLayer::onReceiveNetworkTime(pm::Ref* sender) {
+    if (auto* text = dynamic_cast<TimeText*>(sender)) {
+        receiveNetworkTime(text->getString());
+    }
+}
+
+void PrepareLayer::receiveNetworkTime(const std::string& timeText) {
+    Global* global = Global::GetInstance();
+    global->m_netSeconds = Global::getSecondsByTimeString(timeText);
+    global->m_netElapsed = 0;
+    const std::string& lastSpin = ValueSystem::GetInstance()->m_lastSpinTime;
+    if (lastSpin.empty()) {
+        m_secondsSinceSpin = static_cast<float>(kWheelInterval);  // never spun: long ago
+    } else {
+        m_secondsSinceSpin = static_cast<float>(Global::getIntervalBetween(
+            Global::genTimeSeperateParaByString(lastSpin), Global::genTimeSeperateParaByString(timeText)));
+    }
+    refreshWheel();
+}
+
+void PrepareLayer::removeWheelItem() {
+    if (m_pWheelItem) {
+        m_pWheelItem->removeFromParentAndCleanup(true);
+        m_pWheelItem = nullptr;
+    }
+}
+
+void PrepareLayer::refreshWheel() {
+    if (!Utility::isDateAvail() || !m_pMenu) {
+        return;
+    }
+    removeWheelItem();
+    const ScreenBand band = currentScreenBand();
+    const float wy = band == kBandA ? 230 : band == kBandB ? 240 : 280;
+    const pm::Size win = pm::Director::getInstance()->getWinSize();
+
+    m_pWheelItem = pm::MenuItemSprite::create(
+        frameSprite(std::string("btnwheel") + lang()), frameSprite(std::string("btnwheels") + lang()),
+        frameSprite(std::string("btnwheeld") + lang()), PM_CALLBACK_1(PrepareLayer::wheelCB, this));
+    m_pWheelItem->setPosition(win.width / 2, win.height / 2 - wy);
+    m_pWheelItem->setScale(Global::GetInstance()->getDeviceScaleFactor());
+    m_pMenu->addChild(m_pWheelItem);
+
+    auto* label = pm::LabelTTF::create("", kCountdownFont, 26, pm::Size::ZERO, pm::TextHAlignment::CENTER);
+    label->enableShadow(pm::Size(1, -1), 1.0f, 0);
+    label->setPosition(0.5f * m_pWheelItem->getContentSize().width, -12);
+    m_pWheelItem->addChild(label, kTagWheelCountdown, kTagWheelCountdown);
+
+    const bool waiting = m_secondsSinceSpin < kWheelInterval;
+    m_pWheelItem->setEnabled(!waiting);
+    label->setVisible(waiting);
+}
