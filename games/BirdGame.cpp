@@ -1,0 +1,232 @@
+#include "games/BirdGame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/renderer/Texture2D.h"
+#include "screens/GameCatalogue.h"
+
+using namespace pm;
+
+namespace {
+
+// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
+constexpr float kScrollSpeed = 4.5333338f;
+constexpr float kBackgroundSpeed = 0.33333334f;
+constexpr float kGravity = 0.6966667f;
+constexpr float kFlapSpeed = 12.0f;
+constexpr float kTiltUp = -30.0f;
+constexpr float kTiltMax = 90.0f;
+constexpr float kTiltFollow = 10.0f * (1.0f / 60);
+constexpr float kGroundDrop = 326;
+constexpr float kFirstPipeLead = 710;
+constexpr float kPipeSpacing = 337;
+constexpr float kPipeRecycleX = -45;
+constexpr float kPipeHalfGap = 100;
+constexpr float kHitReachX = 80;
+constexpr float kHitReachY = 68;
+constexpr float kScoreLead = 18;
+
+constexpr int kZBackground = -1;
+constexpr int kZPipes = 1;
+constexpr int kZFlyingRole = 2;
+constexpr int kZGround = 3;
+
+void filter(Sprite* sprite, bool smooth) {
+    if (!sprite || !sprite->getTexture()) return;
+    if (smooth) {
+        sprite->getTexture()->setAntiAliasTexParameters();
+    } else {
+        sprite->getTexture()->setAliasTexParameters();
+    }
+}
+
+}  // namespace
+
+BirdGame::BirdGame()
+    : MiniGame({kGameInfoTable[kGameBird].key, kGameInfoTable[kGameBird].roleSlot, 40, 56, 0}) {}
+
+bool BirdGame::init() {
+    if (!initFrame()) return false;
+    const float w = m_winSize.width, h = m_winSize.height;
+    m_groundY = 0.5f * h - kGroundDrop;
+
+    const std::string background = GameCatalogue::backgroundName(kGameBird, Utility::randomInt(0, 2));
+    m_pBackground1 = spriteOrEmpty(background);
+    m_pBackground2 = spriteOrEmpty(background);
+    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
+    m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
+    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
+        piece->setScale(2.0f);
+        filter(piece, false);
+        addChild(piece, kZBackground);
+    }
+
+    m_pGround1 = spriteOrEmpty("bird_ground.png");
+    m_pGround2 = spriteOrEmpty("bird_ground.png");
+    m_pGround1->setPosition(0.5f * w, m_groundY + 3);
+    m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
+    for (Sprite* piece : {m_pGround1, m_pGround2}) {
+        piece->setAnchorPoint(Vec2(0.5f, 1));
+        filter(piece, false);
+        addChild(piece, kZGround);
+    }
+
+    chooseRole();
+    m_pRole = Global::GetInstance()->genRole(0, false);
+    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole->setPosition(0.3f * w, 0.5f * h);
+    addChild(m_pRole);
+    m_pRole->runAction(Global::GetInstance()->genShakeAction());
+
+    initHud();
+    genPipes();
+    m_state = kStateReady;
+    return true;
+}
+
+int BirdGame::randomGapY() const {
+    const float h = m_winSize.height;
+    return Utility::randomInt(static_cast<int>(0.5f * h - 133), static_cast<int>(0.5f * h + 266));
+}
+
+void BirdGame::genPipes() {
+    for (int i = 0; i < 3; ++i) {
+        Node* pair = Node::create();
+        const float y = static_cast<float>(randomGapY());
+        const float x = m_pipes.empty() ? m_winSize.width + kFirstPipeLead
+                                        : m_pipes.back()->getPositionX() + kPipeSpacing;
+        pair->setPosition(x, y);
+        addChild(pair, kZPipes);
+
+        Sprite* lower = spriteOrEmpty("bird_pipe.png");
+        lower->setAnchorPoint(Vec2(0.5f, 1));
+        lower->setPosition(0, -kPipeHalfGap);
+        filter(lower, true);
+        pair->addChild(lower);
+
+        Sprite* upper = spriteOrEmpty("bird_pipe.png");
+        upper->setFlippedY(true);
+        upper->setAnchorPoint(Vec2(0.5f, 0));
+        upper->setPosition(0, kPipeHalfGap);
+        filter(upper, true);
+        pair->addChild(upper);
+
+        m_pipes.pushBack(pair);
+    }
+}
+
+bool BirdGame::onTouchBegan(Touch*, Event*) {
+    if (m_state == kStateOver) return true;
+
+    m_speedY = kFlapSpeed;
+    Utility::playSFX("sfx_wing", false, 0.8f, 1.0f);
+
+    if (m_state == kStateReady) {
+        // The bobbing figure gives way to one that flaps faster.
+        m_pRole->stopActionByTag(kTagReadyShake);
+        const Vec2 at = m_pRole->getPosition();
+        m_pRole->removeFromParentAndCleanup(true);
+        m_pRole = Global::GetInstance()->genRole(0.06f, false);
+        if (!m_pRole) m_pRole = Sprite::create();
+        m_pRole->setPosition(at);
+        addChild(m_pRole, kZFlyingRole);
+        startPlaying();
+    }
+    return true;
+}
+
+void BirdGame::dieSoundCB(float) {
+    Utility::playSFX("sfx_die", false, 0.8f, 1.0f);
+}
+
+void BirdGame::scroll(Sprite* a, Sprite* b, float dx) const {
+    const float w = m_winSize.width;
+    a->setPositionX(a->getPositionX() - dx);
+    b->setPositionX(b->getPositionX() - dx);
+    if (a->getPositionX() < -0.5f * w) {
+        a->setPositionX(b->getPositionX() + w - 1);
+    } else if (b->getPositionX() < -0.5f * w) {
+        b->setPositionX(a->getPositionX() + w - 1);
+    }
+}
+
+void BirdGame::update(float) {
+    if (m_state != kStateOver) {
+        scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+    }
+    if (m_state == kStateReady) return;
+
+    if (m_state == kStatePlaying) movePipes();
+    moveBird();
+    checkGround();
+    checkPipes();
+    checkScore();
+}
+
+void BirdGame::movePipes() {
+    Node* gone = nullptr;
+    for (Node* pair : m_pipes) {
+        pair->setPositionX(pair->getPositionX() - kScrollSpeed);
+        if (pair->getPositionX() < kPipeRecycleX) gone = pair;
+    }
+    if (!gone) return;
+
+    Node* rightmost = m_pipes.front();
+    for (Node* pair : m_pipes) {
+        if (pair->getPositionX() > rightmost->getPositionX()) rightmost = pair;
+    }
+    const float x = rightmost->getPositionX() + kPipeSpacing;
+    gone->setPosition(x, static_cast<float>(randomGapY()));
+    gone->setTag(kPipeFresh);
+}
+
+void BirdGame::moveBird() {
+    m_speedY -= kGravity;
+    m_pRole->setPositionY(m_pRole->getPositionY() + m_speedY);
+
+    const float target = m_speedY > -3 ? kTiltUp : std::min(m_speedY * m_speedY * 0.5f - 30, kTiltMax);
+    const float rotation = m_pRole->getRotation();
+    m_pRole->setRotation(rotation + (target - rotation) * kTiltFollow);
+
+    tickInvincible();
+}
+
+void BirdGame::checkGround() {
+    const float half = m_pRole->getContentSize().width * 0.5f;
+    if (m_pRole->getPositionY() - half > m_groundY) return;
+    m_pRole->setPositionY(m_groundY + half - 2);
+    m_pRole->runAction(RotateTo::create(0.3f, 110));
+    die();
+}
+
+void BirdGame::checkPipes() {
+    const Vec2 bird = m_pRole->getPosition();
+    for (Node* pair : m_pipes) {
+        if (std::fabs(bird.x - pair->getPositionX()) >= kHitReachX) continue;
+        // Only the first pair within reach counts, hit or not.
+        if (std::fabs(bird.y - pair->getPositionY()) > kHitReachY) {
+            if (m_state != kStateOver && lives() <= 1 && m_invincibleTime <= 0) {
+                scheduleOnce(schedule_selector(BirdGame::dieSoundCB), 0.3f);
+            }
+            die();
+        }
+        return;
+    }
+}
+
+void BirdGame::checkScore() {
+    const float birdX = m_pRole->getPositionX();
+    for (Node* pair : m_pipes) {
+        if (pair->getTag() != kPipeFresh || pair->getPositionX() >= birdX + kScoreLead) continue;
+        pair->setTag(kPipeScored);
+        addPoint();
+        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
+    }
+}
