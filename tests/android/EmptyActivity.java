@@ -1,0 +1,5 @@
+package pellomar.test;
+
+// An activity without any of the bridge's methods.
+public class EmptyActivity {
+}

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "Stage.h"
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/HostHooks.h"
+#include "platform/desktop/activity/DesktopActivity.h"
+
+namespace {
+
+class Desktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ValueSystem::GetInstance()->clearData();
+        install();
+    }
+    void TearDown() override { uninstallDesktopActivity(); }
+
+    void install(bool debug = false) {
+        DesktopActivityOptions options;
+        options.shareDir = stage.dir + "Pictures/Pellomar";
+        options.openUrls = true;
+        options.debugLog = debug;
+        options.urlOpener = [this](const std::string& url) { opened.push_back(url); };
+        installDesktopActivity(options);
+        activity = getDesktopActivity();
+    }
+
+    static std::string read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+
+    Stage stage;
+    DesktopActivity* activity = nullptr;
+    std::vector<std::string> opened;
+};
+
+TEST_F(Desktop, AlertShowsItsButtonsInTheWindow) {
+    for (size_t n = 0; n <= 4; ++n) {
+        std::vector<std::string> buttons;
+        for (size_t i = 0; i < n; ++i)
+            buttons.push_back("B" + std::to_string(i));
+        const size_t before = activity->shownAlerts().size();
+        Utility::showAlertView("Title", "Message", buttons);
+        if (n == 4) {
+            EXPECT_EQ(activity->shownAlerts().size(), before) << "four buttons show nothing";
+            continue;
+        }
+        ASSERT_EQ(activity->shownAlerts().size(), before + 1);
+        EXPECT_EQ(activity->frontAlert()->buttons, buttons);
+        pm::Node* node = activity->frontAlertNode();
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->getParent(), pm::Director::getInstance()->getRunningScene());
+        for (size_t i = 0; i < 3; ++i) {
+            const bool found = !node->getChildren().empty() &&
+                               node->getChildren().at(0)->getChildByName("alert_button_" + std::to_string(i));
+            EXPECT_EQ(found, i < n) << n << " buttons, button " << i;
+        }
+    }
+    EXPECT_EQ(activity->openAlertCount(), 4u);
+}
+
+TEST_F(Desktop, ClickingAButtonAnswersThroughTheNativeHandler) {
+    Global* g = Global::GetInstance();
+    Utility::showAlertView(g->getString("System_Exit"), g->getString("System_ExitContent"),
+                           {g->getString("Common_Yes"), g->getString("Common_No")});
+    stage.frames(1);
+    pm::Node* panel = activity->frontAlertNode()->getChildren().at(0);
+    pm::Node* no = panel->getChildByName("alert_button_1");
+    ASSERT_NE(no, nullptr);
+    auto centre = [&](pm::Node* button) {
+        const pm::Rect box = button->getBoundingBox();
+        return panel->getPosition() + pm::Vec2(box.getMidX(), box.getMidY());
+    };
+    // A click beside the buttons does nothing, and the dialog stays.
+    stage.tap(panel->getPosition() + pm::Vec2(2, 2));
+    EXPECT_EQ(activity->openAlertCount(), 1u);
+    stage.tap(centre(no));
+    EXPECT_EQ(activity->openAlertCount(), 0u);
+    EXPECT_FALSE(pm::Director::getInstance()->isEnded());
+
+    Utility::showAlertView(g->getString("System_Exit"), g->getString("System_ExitContent"),
+                           {g->getString("Common_Yes"), g->getString("Common_No")});
+    panel = activity->frontAlertNode()->getChildren().at(0);
+    stage.tap(centre(panel->getChildByName("alert_button_0")));
+    EXPECT_TRUE(pm::Director::getInstance()->isEnded());
+}
+
+TEST_F(Desktop, ScriptAnswersTheFrontAlertByButtonText) {
+    Utility::showAlertView("first", "one", {"OK"});
+    Utility::showAlertView("second", "two", {"Yes", "No"});
+    EXPECT_FALSE(pm::HostHooks::answerAlert("OK")) << "OK belongs to the alert underneath";
+    EXPECT_TRUE(pm::HostHooks::answerAlert("No"));
+    EXPECT_EQ(activity->frontAlert()->title, "first");
+    EXPECT_TRUE(pm::HostHooks::answerAlert("OK"));
+    EXPECT_FALSE(pm::HostHooks::answerAlert("OK"));
+    EXPECT_EQ(pm::HostHooks::listAlerts(), R"([{"title":"first","message":"one","buttons":["OK"]},)"
+                                           R"({"title":"second","message":"two","buttons":["Yes","No"]}])");
+}
+
+TEST_F(Desktop, AlertListEscapesTexts) {
+    Utility::showAlertView("恭喜", "say \"hi\"\\\nnext\t\x01", {});
+    EXPECT_EQ(pm::HostHooks::listAlerts(),
+              "[{\"title\":\"恭喜\",\"message\":\"say \\\"hi\\\"\\\\\\nnext\\t\\u0001\",\"buttons\":[]}]");
+}
+
+TEST_F(Desktop, AlertFollowsTheSceneThatRuns) {
+    Utility::showAlertView("T", "M", {"OK"});
+    pm::Scene* next = pm::Scene::create();
+    pm::Director::getInstance()->replaceScene(next);
+    stage.frames(3);
+    ASSERT_EQ(pm::Director::getInstance()->getRunningScene(), next);
+    EXPECT_EQ(activity->frontAlertNode()->getParent(), next);
+}
+
+TEST_F(Desktop, MissingFontStillGivesAnAnswerableAlert) {
+    DesktopActivityOptions options;
+    options.fontFile = "fonts/no-such-font.ttf";
+    installDesktopActivity(options);
+    activity = getDesktopActivity();
+    Utility::showAlertView("T", "M", {"OK"});
+    stage.frames(1);
+    EXPECT_TRUE(activity->answer("OK"));
+}
+
+TEST_F(Desktop, DeviceIdentifierIsCreatedOnceAndKept) {
+    const std::string id = Utility::deviceIdentifier();
+    EXPECT_TRUE(std::regex_match(id, std::regex("[0-9a-f]{32}"))) << id;
+    EXPECT_EQ(Utility::deviceIdentifier(), id);
+    install();  // a new launch
+    EXPECT_EQ(Utility::deviceIdentifier(), id);
+    EXPECT_EQ(read(activity->deviceIdPath()), id + "\n");
+
+    // A damaged file gets a fresh identifier, which is then kept.
+    std::ofstream(activity->deviceIdPath(), std::ios::trunc) << "\n\n";
+    install();
+    const std::string fresh = Utility::deviceIdentifier();
+    EXPECT_TRUE(std::regex_match(fresh, std::regex("[0-9a-f]{32}"))) << fresh;
+    install();
+    EXPECT_EQ(Utility::deviceIdentifier(), fresh);
+}
+
+TEST_F(Desktop, ClockIsLocalTimeText) {
+    const std::string now = Utility::getCurTime();
+    ASSERT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << now;
+    const int seconds = Global::getSecondsByTimeString(now);
+    EXPECT_LE(std::abs(seconds - static_cast<int>(time(nullptr))), 5);
+}
+
+TEST_F(Desktop, LeaderboardIsKeptAndShown) {
+    EXPECT_TRUE(hasLeaderboard_Java());
+    const std::string bird = "com.pellomar.games.bird";
+    const std::string cat = "com.pellomar.games.cat";
+    for (int s : {5, 42, 17})
+        Utility::submitScore(s, bird);
+    Utility::submitScore(3, cat);
+    install();  // kept across launches
+    auto scores = activity->leaderboard(bird);
+    ASSERT_EQ(scores.size(), 3u);
+    EXPECT_EQ(scores[0].score, 42);
+    EXPECT_EQ(scores[2].score, 5);
+
+    Utility::showLeaderboard(bird.c_str());
+    ASSERT_NE(activity->frontAlert(), nullptr);
+    EXPECT_EQ(activity->frontAlert()->message.rfind("1.  42", 0), 0u) << activity->frontAlert()->message;
+    EXPECT_TRUE(activity->answer(Global::GetInstance()->getString("Common_OK")));
+
+    Utility::showLeaderboard(nullptr);  // every board's best
+    EXPECT_EQ(activity->frontAlert()->message, "bird  42\ncat  3");
+}
+
+TEST_F(Desktop, LeaderboardKeepsTenPerBoardAndSkipsDamagedLines) {
+    std::ofstream(activity->leaderboardPath())
+        << "garbage\nx\tnotanumber\tt\n\t5\tt\ncom.a.bird\t7\t2014-01-01 00:00:00\n";
+    for (int s = 1; s <= 12; ++s)
+        Utility::submitScore(s * 10, "com.a.cat");
+    EXPECT_EQ(activity->leaderboard("com.a.cat").size(), 10u);
+    EXPECT_EQ(activity->leaderboard("com.a.cat").back().score, 30);
+    ASSERT_EQ(activity->leaderboard("com.a.bird").size(), 1u);
+    EXPECT_EQ(activity->leaderboard("com.a.bird")[0].score, 7);
+    // An identifier that would break the file's lines is refused.
+    Utility::submitScore(99, "bad\nboard");
+    EXPECT_EQ(read(activity->leaderboardPath()).find("bad"), std::string::npos);
+}
+
+TEST_F(Desktop, ShareSavesWhereThePlayerFindsItThenPaysOnce) {
+    ValueSystem* values = ValueSystem::GetInstance();
+    Utility::share();
+    ASSERT_NE(activity->frontAlert(), nullptr);
+    const std::string said = activity->frontAlert()->message;
+    const std::string dir = stage.dir + "Pictures/Pellomar/";
+    ASSERT_NE(said.find(dir), std::string::npos) << said;
+    const std::string path = said.substr(said.find(dir));
+    EXPECT_NE(read(path).find("Pellomar"), std::string::npos);
+    EXPECT_EQ(values->getSecureData(kSlotShareVersion), 0) << "finished only after the call returns";
+    stage.frames(2);
+    EXPECT_EQ(values->getSecureData(kSlotShareVersion), Utility::getAppVersion());
+    EXPECT_EQ(activity->frontAlert()->title, Global::GetInstance()->getString("Common_Congras"));
+
+    const size_t shown = activity->shownAlerts().size();
+    Utility::share();
+    stage.frames(2);
+    EXPECT_EQ(activity->shownAlerts().size(), shown + 1) << "only the saved-to note, no second reward";
+}
+
+TEST_F(Desktop, ScreenshotIsCopiedOrTheFailureSaid) {
+    const std::string camera = stage.dir + "camera.png";
+    std::ofstream(camera, std::ios::binary) << "\x89PNG fake";
+    Utility::shareScreenshot(camera);
+    const std::string said = activity->frontAlert()->message;
+    const size_t at = said.find(stage.dir + "Pictures/Pellomar/");
+    ASSERT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(read(said.substr(at)), "\x89PNG fake");
+
+    ValueSystem::GetInstance()->clearData();
+    Utility::shareScreenshot(stage.dir + "missing.png");
+    stage.frames(2);
+    EXPECT_EQ(activity->frontAlert()->message, stage.dir + "missing.png");
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotShareVersion), 0)
+        << "a failed share is not finished";
+}
+
+TEST_F(Desktop, RateAndPromoteOpenTheirUrls) {
+    Utility::rateThisApp();
+    Utility::promoteOtherApp(3);
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].rfind("http", 0), 0u);
+    EXPECT_EQ(opened[1].rfind("http", 0), 0u);
+    EXPECT_NE(opened[0], opened[1]);
+}
+
+TEST_F(Desktop, AdsVideosAndOfferWallDoNothing) {
+    install(true);
+    EXPECT_FALSE(Utility::hasVideoAds());
+    Utility::showHideAds(false);
+    Utility::showInterstitial();
+    Utility::showVideo();
+    Utility::openOfferWall(1);
+    Utility::checkPointsToGold();
+    Utility::statistic("start");
+    EXPECT_TRUE(activity->shownAlerts().empty());
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 0);
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
