@@ -124,18 +124,18 @@ def shade(c, path, colour, light_dir=(-0.35, -0.45), line=LINE, outline=True, fl
     if not flat and w > 0 and h > 0:
         c.save()
         c.clip_preserve()
-        # dark tone: the same path pushed down, showing its lower rim
+        # dark tone where the shape, nudged towards the light, no longer covers it: the lower rim
         c.new_path()
-        c.translate(0, 0)
         c.set_source_rgb(*dark)
         c.rectangle(x0 - 2, y0 - 2, w + 4, h + 4)
+        c.fill()
         c.save()
-        c.translate(-light_dir[0] * w * 0.10, -light_dir[1] * h * 0.16)
+        c.translate(light_dir[0] * w * 0.10, light_dir[1] * h * 0.16)
+        c.new_path()
         path(c)
         c.restore()
-        c.set_fill_rule(cairo.FILL_RULE_EVEN_ODD)
+        c.set_source_rgb(*mid)
         c.fill()
-        c.set_fill_rule(cairo.FILL_RULE_WINDING)
         # light tone: a soft gloss towards the light
         gx = x0 + w * (0.5 + light_dir[0] * 0.55)
         gy = y0 + h * (0.5 + light_dir[1] * 0.55)
@@ -253,6 +253,10 @@ def fit(img, w, h):
 
 def flip_h(img):
     return img.transpose(Image.FLIP_LEFT_RIGHT)
+
+
+def flip_v(img):
+    return img.transpose(Image.FLIP_TOP_BOTTOM)
 
 
 def rotate(img, deg):
