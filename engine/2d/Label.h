@@ -25,8 +25,7 @@ public:
     const std::string& getString() const { return _string; }
     Texture2D* getTexture() const { return _texture; }
     void setBlendFunc(const BlendFunc& b) { _blendFunc = b; }
-    void updateDisplayedColor(const Color3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void updateColor() override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     // Local quads, one per character (tests).
     const std::vector<V3F_C4B_T2F_Quad>& getQuads() const { return _quads; }
@@ -75,13 +74,11 @@ public:
     // True when the font loaded.
     bool hasFont() const;
     Texture2D* getTexture() const { return _texture; }
-    void updateDisplayedColor(const Color3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
+    void updateColor() override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     void render();
-    void updateColor();
     std::string _string, _fontFile;
     float _fontSize = 12;
     Size _dimensions;

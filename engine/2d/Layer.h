@@ -29,8 +29,10 @@ public:
     void setBlendFunc(const BlendFunc& b) { _blendFunc = b; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
+    void setContentSize(const Size& size) override;
 
 protected:
+    void updateColor() override;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     V3F_C4B_T2F_Quad _quad;
     QuadCommand _command;

@@ -214,12 +214,12 @@ public:
     ActionManager* getActionManager() const;
     EventDispatcher* getEventDispatcher() const;
 
-    // Order of this node in the last visit (larger = drawn later = in front); the dispatcher sorts by it.
-    unsigned int getVisitOrder() const { return _visitOrder; }
     // Arrival order among siblings, for stable z-order ties.
     unsigned long getOrderOfArrival() const { return _orderOfArrival; }
 
 protected:
+    // Called when the displayed colour or opacity changed; drawing nodes refresh their vertex colours.
+    virtual void updateColor() {}
     // Computes the model-view transform if the parent's flags or this node's dirty flag ask for it;
     // returns the flags for the children.
     uint32_t processParentFlags(const Mat4& parentTransform, uint32_t parentFlags);
@@ -248,7 +248,6 @@ protected:
     bool _reorderChildDirty = false;
     bool _running = false;
     unsigned long _orderOfArrival = 0;
-    unsigned int _visitOrder = 0;
 
     mutable Mat4 _transform;  // node to parent
     mutable bool _transformDirty = true;

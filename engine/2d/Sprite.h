@@ -61,15 +61,11 @@ public:
 
     void setOpacityModifyRGB(bool modify) { _opacityModifyRGB = modify; }
     bool isOpacityModifyRGB() const { return _opacityModifyRGB; }
-    void updateDisplayedColor(const Color3B& parentColor) override;
-    void updateDisplayedOpacity(uint8_t parentOpacity) override;
-    void setColor(const Color3B& color) override;
-    void setOpacity(uint8_t opacity) override;
+    void updateColor() override;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
 
 protected:
     void updateQuadGeometry();
-    void updateQuadColor();
     void updateBlendFromTexture();
 
     Texture2D* _texture = nullptr;

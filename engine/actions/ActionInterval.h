@@ -249,7 +249,7 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
-    // Duration is read from the (shared) animation at start, so a changed delay takes effect next start.
+    // Duration and frame times come from the (shared) animation when the Animate is created.
 
 private:
     Animation* _animation = nullptr;

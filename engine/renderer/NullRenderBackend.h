@@ -40,6 +40,7 @@ public:
     std::vector<uint8_t> readPixels(uint32_t target, int& width, int& height) override;
     void drawBatch(const QuadBatch& batch) override;
     void setScissor(bool enabled, const Rect& framePixels) override;
+    void runCustomCommand(const CustomCommand& command) override;
 
 private:
     struct Tex {

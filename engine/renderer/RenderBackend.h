@@ -69,6 +69,10 @@ public:
     virtual void drawBatch(const QuadBatch& batch) = 0;
     // Scissor test on with a box in frame pixels (origin bottom left), or off.
     virtual void setScissor(bool enabled, const Rect& framePixels) = 0;
+    // Runs a custom command's call-back (after the quads queued before it are drawn).
+    virtual void runCustomCommand(const CustomCommand& command) {
+        if (command.func) command.func();
+    }
     // The model-view matrix stack applied to custom commands' own drawing.
     virtual void pushMatrix() { _stack.push_back(_current); }
     virtual void popMatrix() {

@@ -1,0 +1,50 @@
+#include "engine/base/HostHooks.h"
+
+namespace pm {
+
+namespace {
+struct Hooks {
+    std::vector<std::pair<std::string, std::function<std::string()>>> fields;
+    std::function<bool(const std::string&)> answerer;
+    std::function<std::string()> lister;
+};
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+}  // namespace
+
+void HostHooks::addDumpField(const std::string& name, std::function<std::string()> jsonValue) {
+    for (auto& f : hooks().fields)
+        if (f.first == name) {
+            f.second = std::move(jsonValue);
+            return;
+        }
+    hooks().fields.emplace_back(name, std::move(jsonValue));
+}
+
+const std::vector<std::pair<std::string, std::function<std::string()>>>& HostHooks::dumpFields() {
+    return hooks().fields;
+}
+
+void HostHooks::setAlertAnswerer(std::function<bool(const std::string&)> answerer) {
+    hooks().answerer = std::move(answerer);
+}
+
+bool HostHooks::answerAlert(const std::string& buttonText) {
+    return hooks().answerer ? hooks().answerer(buttonText) : false;
+}
+
+void HostHooks::setAlertLister(std::function<std::string()> jsonArray) {
+    hooks().lister = std::move(jsonArray);
+}
+
+std::string HostHooks::listAlerts() {
+    return hooks().lister ? hooks().lister() : "[]";
+}
+
+void HostHooks::reset() {
+    hooks() = Hooks();
+}
+
+}  // namespace pm

@@ -1,0 +1,103 @@
+#include "engine/renderer/Texture2D.h"
+
+#include "engine/base/Director.h"
+#include "engine/renderer/Image.h"
+
+namespace pm {
+
+namespace {
+PixelFormat g_defaultAlphaFormat = PixelFormat::RGBA8888;
+
+std::vector<uint8_t> toRGBA4444(const uint8_t* rgba, size_t pixels) {
+    std::vector<uint8_t> out(pixels * 2);
+    auto* dst = reinterpret_cast<uint16_t*>(out.data());
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        dst[i] = uint16_t(((p[0] >> 4) << 12) | ((p[1] >> 4) << 8) | ((p[2] >> 4) << 4) | (p[3] >> 4));
+    }
+    return out;
+}
+}  // namespace
+
+void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
+    g_defaultAlphaFormat = format == PixelFormat::AUTO ? PixelFormat::RGBA8888 : format;
+}
+
+PixelFormat Texture2D::getDefaultAlphaPixelFormat() {
+    return g_defaultAlphaFormat;
+}
+
+Texture2D::~Texture2D() {
+    // Only destroy on the backend that made it, and only if it is still the active one.
+    if (_id && _backend && _backend == Director::getInstance()->getRenderBackend())
+        _backend->destroyTexture(_id);
+}
+
+bool Texture2D::initWithImage(Image* image, PixelFormat format) {
+    if (!image || image->getDataLen() == 0) return false;
+    _premultiplied = image->hasPremultipliedAlpha();
+    return initWithData(image->getData(), image->getWidth(), image->getHeight(), format);
+}
+
+bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, PixelFormat format) {
+    if (!rgba || width <= 0 || height <= 0) return false;
+    if (format == PixelFormat::AUTO) format = g_defaultAlphaFormat;
+    _format = format;
+    _width = width;
+    _height = height;
+    size_t n = size_t(width) * size_t(height);
+    if (format == PixelFormat::RGBA4444)
+        _pixels = toRGBA4444(rgba, n);
+    else
+        _pixels.assign(rgba, rgba + n * 4);
+    return true;
+}
+
+bool Texture2D::initWithRenderTarget(uint32_t targetId, int width, int height) {
+    _id = targetId;
+    _backend = Director::getInstance()->getRenderBackend();
+    _width = width;
+    _height = height;
+    _premultiplied = true;
+    _ownsTarget = true;
+    return true;
+}
+
+void Texture2D::upload() {
+    RenderBackend* backend = Director::getInstance()->getRenderBackend();
+    if (!backend) return;
+    if (_id && _backend == backend) return;
+    if (_pixels.empty() && !_path.empty()) {
+        // The backend changed after we dropped our pixels: decode again.
+        Image img;
+        if (img.initWithImageFile(_path))
+            initWithData(img.getData(), img.getWidth(), img.getHeight(), _format);
+    }
+    if (_pixels.empty()) return;
+    _id = backend->createTexture(_width, _height, _format, _pixels.data(), _linear);
+    _backend = backend;
+    // Kept only when there is no file to decode again from.
+    if (!_path.empty()) {
+        _pixels.clear();
+        _pixels.shrink_to_fit();
+    }
+}
+
+uint32_t Texture2D::getName() {
+    if (!_id || _backend != Director::getInstance()->getRenderBackend()) upload();
+    return _id;
+}
+
+void Texture2D::setAliasTexParameters() {
+    if (!_linear) return;
+    _linear = false;
+    if (_id && _backend) _backend->setTextureFilter(_id, false);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    if (_linear) return;
+    _linear = true;
+    if (_id && _backend) _backend->setTextureFilter(_id, true);
+}
+
+}  // namespace pm

@@ -1,0 +1,83 @@
+#include "engine/renderer/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/renderer/Image.h"
+
+namespace pm {
+
+TextureCache::~TextureCache() {
+    removeAllTextures();
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    if (path.empty()) return nullptr;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    auto it = _textures.find(full);
+    if (it != _textures.end()) return it->second;
+    Image img;
+    if (!img.initWithImageFile(full)) return nullptr;
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(&img)) {
+        log("texture failed: %s", path.c_str());
+        delete tex;
+        return nullptr;
+    }
+    tex->setPath(full);
+    _textures[full] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    auto* tex = new Texture2D();
+    if (!tex->initWithImage(image)) {
+        delete tex;
+        return nullptr;
+    }
+    _textures[key] = tex;
+    return tex;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        if (it->second->getReferenceCount() == 1) {
+            it->second->release();
+            it = _textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    for (auto it = _textures.begin(); it != _textures.end(); ++it)
+        if (it->second == texture) {
+            texture->release();
+            _textures.erase(it);
+            return;
+        }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
+    if (it == _textures.end()) return;
+    it->second->release();
+    _textures.erase(it);
+}
+
+void TextureCache::removeAllTextures() {
+    for (auto& kv : _textures)
+        kv.second->release();
+    _textures.clear();
+}
+
+}  // namespace pm
