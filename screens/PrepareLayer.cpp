@@ -71,6 +71,27 @@ static void setLinear(pm::Sprite* sprite, bool linear) {
     }
 }
 
+pm::Scene* createStartScene(const std::string& kind, int game) {
+    const tGameInfo* info = GameCatalogue::gameInfo(game);
+    if (!info) {
+        return nullptr;
+    }
+    Global* global = Global::GetInstance();
+    global->m_curGame = game;
+    if (kind == "prepare") {
+        return PrepareLayer::createScene();
+    }
+    if (kind != "game" || !info->createScene) {
+        return nullptr;
+    }
+    // What the prepare screen would have done before its start button.
+    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(GameCatalogue::atlasName(game));
+    pm::AnimationCache::getInstance()->addAnimationsWithFile(GameCatalogue::animationName(game));
+    global->m_roleName = info->key;
+    global->m_bInGame = true;
+    return info->createScene();
+}
+
 pm::Scene* PrepareLayer::createScene() {
     auto* scene = pm::Scene::create();
     if (auto* layer = PrepareLayer::create()) {

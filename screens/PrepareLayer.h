@@ -33,6 +33,10 @@ constexpr int kTagWheelCountdown = 100;
 enum ScreenBand { kBandA, kBandB, kBandC };
 ScreenBand currentScreenBand();
 
+// The first scene of a launch that skips the main page: game `game`'s prepare screen ("prepare")
+// or the game itself ("game"). Null for another kind or a game outside the catalogue.
+pm::Scene* createStartScene(const std::string& kind, int game);
+
 class PrepareLayer : public pm::Layer {
 public:
     static pm::Scene* createScene();

@@ -1,0 +1,98 @@
+// A headless director driven frame by frame, a recording stand-in for the activity, and touch
+// helpers in design points.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/JavaBridge.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "engine/base/GLView.h"
+#include "engine/renderer/NullRenderBackend.h"
+
+namespace screentest {
+
+// Records every static call and answers the few that return something.
+class RecordingActivity : public JavaStaticCaller {
+public:
+    struct Call {
+        std::string method;
+        std::vector<JavaArg> args;
+    };
+    bool callStatic(const char* method, const char*, const std::vector<JavaArg>& args,
+                    JavaResult* result) override;
+
+    std::string curTime = "2026-12-23 08:00:00";
+    std::string deviceId = "test-device";
+    bool leaderboards = true;
+    std::vector<Call> calls;
+
+    // Calls of one method, in order.
+    std::vector<Call> callsOf(const std::string& method) const;
+    int countOf(const std::string& method) const { return static_cast<int>(callsOf(method).size()); }
+    // The message and button texts of every alert shown.
+    struct Alert {
+        std::string title, message;
+        std::vector<std::string> buttons;
+    };
+    std::vector<Alert> alerts() const;
+};
+
+// Fresh director, view and null backend per test, with a temporary writable directory.
+class DirectorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Rebuilds the view with another frame size (design stays 640 x 1136, no border).
+    void setFrameSize(float width, float height);
+
+    // One 1/60 s frame, or several.
+    void step(int frames = 1);
+    // Runs frames until `seconds` have passed.
+    void advance(float seconds);
+
+    // Touch phases at design points (origin bottom left).
+    void down(pm::Vec2 p, intptr_t id = 1);
+    void move(pm::Vec2 p, intptr_t id = 1);
+    void up(pm::Vec2 p, intptr_t id = 1);
+    void tap(pm::Vec2 p);
+    // Down at `from`, moves in `steps` equal parts to `to`, then up at `to`.
+    void drag(pm::Vec2 from, pm::Vec2 to, int steps);
+    void backKey();
+
+    // Runs `scene` as the first scene and lets it enter.
+    void runScene(pm::Scene* scene);
+
+    std::unique_ptr<pm::NullRenderBackend> m_backend;
+    RecordingActivity m_activity;
+    std::string m_writable;
+};
+
+}  // namespace screentest
+
+namespace screentest {
+
+// DirectorTest plus a cleared save, fresh shared state, the strings and the shared atlas.
+class GameScreenTest : public DirectorTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The scene's main layer (its first child) as T, or null.
+    template <class T>
+    static T* runningLayer() {
+        pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildrenCount() == 0) {
+            return nullptr;
+        }
+        return dynamic_cast<T*>(scene->getChildren().at(0));
+    }
+    static int gold();
+    static void setGold(int gold);
+};
+
+}  // namespace screentest
