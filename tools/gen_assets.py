@@ -20,8 +20,13 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default=os.path.join(root, "assets"))
     ap.add_argument("--game", action="append", type=int, help="only these game numbers (1..12)")
-    ap.add_argument("groups", nargs="*", choices=GROUPS + [[]], default=[])
+    ap.add_argument("groups", nargs="*", metavar="group")
     args = ap.parse_args()
+    unknown = [g for g in args.groups if g not in GROUPS]
+    if unknown:
+        ap.error("unknown group %s (choose from %s)" % (", ".join(unknown), " ".join(GROUPS)))
+    if args.game and any(n < 1 or n > 12 for n in args.game):
+        ap.error("--game takes game numbers 1 to 12")
     groups = args.groups or GROUPS
     out = args.out
     os.makedirs(out, exist_ok=True)

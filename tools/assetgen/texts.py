@@ -55,6 +55,8 @@ def write_font(out):
         from fontTools.ttLib import TTFont
     except ImportError:
         raise SystemExit("asset generator: fontTools is missing (apt-get install python3-fonttools)")
+    import logging
+    logging.getLogger("fontTools").setLevel(logging.ERROR)
     font = TTFont(FONT_SRC, fontNumber=0, recalcTimestamp=False)
     opts = subset.Options()
     opts.hinting = False
