@@ -48,8 +48,8 @@ std::unique_ptr<GLContext> GLContext::create(const Options& options, std::string
     }
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
-    bool es = true;
-    if (!tryCreate(options, true, &window, &context)) {
+    bool es = options.tryES;
+    if (!es || !tryCreate(options, true, &window, &context)) {
         es = false;
         if (!tryCreate(options, false, &window, &context)) {
             if (error) *error = std::string("cannot create a GL context: ") + SDL_GetError();

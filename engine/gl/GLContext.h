@@ -18,6 +18,7 @@ public:
         bool resizable = false;
         bool highDpi = false;
         bool vsync = false;
+        bool tryES = true;  // false goes straight to desktop GL
     };
 
     // Null, with the reason in `error`, when no context can be made.
