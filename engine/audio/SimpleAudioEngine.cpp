@@ -4,10 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 
 namespace pm {
 
@@ -59,11 +61,10 @@ struct SimpleAudioEngine::Impl {
         Mix_Init(MIX_INIT_MP3);
         open = tryOpen();
         if (!open) {
-            std::fprintf(stderr, "audio: no sound device (%s); using the dummy driver\n", SDL_GetError());
+            log("audio: no sound device (%s); using the dummy driver", SDL_GetError());
             SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
             open = tryOpen();
-            if (!open)
-                std::fprintf(stderr, "audio: dummy driver failed too (%s); sound is off\n", SDL_GetError());
+            if (!open) log("audio: dummy driver failed too (%s); sound is off", SDL_GetError());
         }
         ownsSdlAudio = open;
         if (open) {
@@ -102,7 +103,7 @@ struct SimpleAudioEngine::Impl {
         std::string path = resolveAudioPath(file);
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
-            std::fprintf(stderr, "audio: cannot load effect %s: %s\n", file.c_str(), Mix_GetError());
+            log("audio: cannot load effect %s: %s", file.c_str(), Mix_GetError());
             unloadable.insert(file);
             return nullptr;
         }
@@ -226,7 +227,7 @@ void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
     std::string path = resolveAudioPath(file);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        std::fprintf(stderr, "audio: cannot load music %s: %s\n", file.c_str(), Mix_GetError());
+        log("audio: cannot load music %s: %s", file.c_str(), Mix_GetError());
         return;
     }
     if (impl_->music) {
@@ -244,7 +245,7 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) 
     Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
     // The mixer treats 1 as "play once"; -1 repeats forever.
     if (Mix_PlayMusic(impl_->music, loop ? -1 : 1) != 0) {
-        std::fprintf(stderr, "audio: cannot play music %s: %s\n", file.c_str(), Mix_GetError());
+        log("audio: cannot play music %s: %s", file.c_str(), Mix_GetError());
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/FileUtils.h"
 
 namespace {
 
@@ -65,6 +66,14 @@ TEST_F(AudioTest, PreloadPlayStopAndUnload) {
     // Playing an unloaded effect loads it again.
     EXPECT_NE(audio->playEffect(kBeep), 0u);
     EXPECT_TRUE(audio->isEffectLoaded(kBeep));
+}
+
+TEST_F(AudioTest, NamesAreFoundOnTheResourceSearchPath) {
+    pm::FileUtils::getInstance()->setSearchPaths({std::string(PELLOMAR_TEST_FIXTURES) + "/backend"});
+    audio->preloadEffect("beep.mp3");
+    EXPECT_TRUE(audio->isEffectLoaded("beep.mp3"));
+    EXPECT_NE(audio->playEffect("beep.mp3"), 0u);
+    pm::FileUtils::destroyInstance();
 }
 
 TEST_F(AudioTest, OneShotEffectEndsByItself) {
