@@ -26,7 +26,7 @@ SimpleAudioEngine* g_instance = nullptr;
 
 // Names are looked up on the resource search path; a name not found there is tried as given.
 std::string resolveAudioPath(const std::string& file) {
-    return file;
+    return FileUtils::getInstance()->fullPathForFilename(file);
 }
 
 }  // namespace
