@@ -15,8 +15,11 @@ def _t(dur):
     return np.arange(int(RATE * dur)) / RATE
 
 
-def _env(n, attack=0.005, release=0.03, curve=None):
+def _env(n, attack=0.005, release=0.03, curve=None, edge=True):
+    # at a file's edges a ramp of at least 4 ms in and 20 ms out: an abrupt start or stop clicks
     e = np.ones(n)
+    if edge:
+        attack, release = max(attack, 0.004), max(release, 0.02)
     a, r = max(1, int(RATE * attack)), max(1, int(RATE * release))
     e[:a] *= np.linspace(0, 1, a)
     e[-r:] *= np.linspace(1, 0, r) ** 2
@@ -169,7 +172,7 @@ def wheel(rng):
     tick_n = int(RATE * 0.018)
     tick = _tone(2200, 0.018) * _decay(tick_n, 260) + _bandnoise(rng, tick_n, 2000, 8000) * \
         _decay(tick_n, 400) * 0.6
-    tick *= _env(tick_n, 0.0005, 0.004)
+    tick *= _env(tick_n, 0.001, 0.004, edge=False)
     t = 0.02
     gap = 0.035
     while t < dur - 0.05:
