@@ -24,6 +24,7 @@ class GLView : public Ref {
 public:
     // A view with the given name and a 640 x 1136 frame until the host sets one.
     static GLView* create(const std::string& viewName);
+    ~GLView() override;
     const std::string& getViewName() const { return _name; }
 
     // Frame size in pixels.

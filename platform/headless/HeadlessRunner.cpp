@@ -1,0 +1,379 @@
+#include "platform/headless/HeadlessRunner.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/2d/Scene.h"
+#include "engine/2d/Transition.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/GLView.h"
+#include "engine/base/HostHooks.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/RenderBackend.h"
+
+namespace pm {
+
+namespace {
+
+bool parseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    long v = std::strtol(s.c_str(), &end, 10);
+    if (*end != '\0' || v < INT32_MIN || v > INT32_MAX) return false;
+    out = int(v);
+    return true;
+}
+
+bool parseFloat(const std::string& s, float& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtof(s.c_str(), &end);
+    return *end == '\0';
+}
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += char(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string demangle(const char* name) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::string s = status == 0 && d ? d.get() : name;
+    // The engine's own classes are reported without their namespace.
+    if (s.compare(0, 4, "pm::") == 0) s = s.substr(4);
+    return s;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary);
+    if (!f) return false;
+    f << text;
+    return bool(f);
+}
+
+}  // namespace
+
+bool parseHeadlessScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
+    out.clear();
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "script line " + std::to_string(lineNo) + ": " + why;
+        out.clear();
+        return false;
+    };
+    while (std::getline(in, line)) {
+        ++lineNo;
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line = line.substr(0, hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        std::string tok;
+        while (words >> tok)
+            w.push_back(tok);
+        if (w.empty()) continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        if (!parseInt(w[0], c.frame) || c.frame < 1) return fail("frame must be a whole number from 1");
+        if (w.size() < 2) return fail("missing verb");
+        const std::string& verb = w[1];
+        size_t nargs = w.size() - 2;
+        auto point = [&](size_t maxArgs) {
+            if (nargs < 2 || nargs > maxArgs) return false;
+            if (!parseFloat(w[2], c.x) || !parseFloat(w[3], c.y)) return false;
+            if (nargs == 3 && !parseInt(w[4], c.id)) return false;
+            return true;
+        };
+        if (verb == "down" || verb == "move" || verb == "up") {
+            c.verb = verb == "down"   ? ScriptCommand::Verb::DOWN
+                     : verb == "move" ? ScriptCommand::Verb::MOVE
+                                      : ScriptCommand::Verb::UP;
+            if (!point(3)) return fail(verb + " takes X Y [ID]");
+            out.push_back(c);
+        } else if (verb == "tap") {
+            if (!point(2)) return fail("tap takes X Y");
+            c.verb = ScriptCommand::Verb::DOWN;
+            out.push_back(c);
+            c.verb = ScriptCommand::Verb::UP;
+            c.frame += 1;
+            out.push_back(c);
+        } else if (verb == "key") {
+            if (nargs != 1 || w[2] != "back") return fail("key takes: back");
+            c.verb = ScriptCommand::Verb::KEY_BACK;
+            out.push_back(c);
+        } else if (verb == "background" || verb == "foreground") {
+            if (nargs != 0) return fail(verb + " takes no arguments");
+            c.verb = verb == "background" ? ScriptCommand::Verb::BACKGROUND : ScriptCommand::Verb::FOREGROUND;
+            out.push_back(c);
+        } else if (verb == "answer") {
+            if (nargs < 1) return fail("answer takes the button text");
+            c.verb = ScriptCommand::Verb::ANSWER;
+            // The text is the rest of the line as written, so it may hold spaces.
+            size_t at = line.find("answer");
+            std::string rest = line.substr(at + 6);
+            size_t b = rest.find_first_not_of(" \t"), e = rest.find_last_not_of(" \t\r");
+            c.text = rest.substr(b, e - b + 1);
+            out.push_back(c);
+        } else if (verb == "shot" || verb == "dump") {
+            if (nargs != 1) return fail(verb + " takes one file name");
+            c.verb = verb == "shot" ? ScriptCommand::Verb::SHOT : ScriptCommand::Verb::DUMP;
+            c.text = w[2];
+            out.push_back(c);
+        } else {
+            return fail("unknown verb '" + verb + "'");
+        }
+    }
+    return true;
+}
+
+HeadlessRunner::HeadlessRunner(Application& app, Options options) : _app(app), _options(std::move(options)) {}
+
+HeadlessRunner::~HeadlessRunner() = default;
+
+std::string HeadlessRunner::sceneName() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene) return "";
+    if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->getInScene();
+    Node* main = scene;
+    if (!scene->getChildren().empty()) {
+        scene->sortAllChildren();
+        // "First child" is the first one added, whatever its z-order.
+        Node* first = nullptr;
+        for (Node* c : scene->getChildren())
+            if (!first || c->getOrderOfArrival() < first->getOrderOfArrival()) first = c;
+        main = first;
+    }
+    return demangle(typeid(*main).name());
+}
+
+std::string HeadlessRunner::dumpJson() const {
+    std::string out = "{\"frame\": " + std::to_string(_frame) + ", \"scene\": " + jsonString(sceneName()) +
+                      ", \"alerts\": " + HostHooks::listAlerts();
+    for (const auto& f : HostHooks::dumpFields()) {
+        if (f.first == "frame" || f.first == "scene" || f.first == "alerts") continue;
+        std::string v = f.second ? f.second() : "null";
+        out += ", " + jsonString(f.first) + ": " + (v.empty() ? "null" : v);
+    }
+    return out + "}\n";
+}
+
+bool HeadlessRunner::writeScreenshot(const std::string& path) {
+    RenderBackend* backend = Director::getInstance()->getRenderBackend();
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = backend->readPixels(0, w, h);
+    if (px.empty() || w <= 0 || h <= 0) return false;
+    Image img;
+    return img.initWithRawData(px.data(), w, h) && img.saveToFile(path, true);
+}
+
+bool HeadlessRunner::deliver(const ScriptCommand& c) {
+    Director* d = Director::getInstance();
+    GLView* view = d->getOpenGLView();
+    switch (c.verb) {
+        case ScriptCommand::Verb::DOWN:
+        case ScriptCommand::Verb::MOVE:
+        case ScriptCommand::Verb::UP: {
+            if (!view) return true;
+            Vec2 px = view->designToFrame(Vec2(c.x, c.y));
+            intptr_t id = c.id;
+            float xs[1] = {px.x}, ys[1] = {px.y};
+            if (c.verb == ScriptCommand::Verb::DOWN)
+                view->handleTouchesBegin(1, &id, xs, ys);
+            else if (c.verb == ScriptCommand::Verb::MOVE)
+                view->handleTouchesMove(1, &id, xs, ys);
+            else
+                view->handleTouchesEnd(1, &id, xs, ys);
+            return true;
+        }
+        case ScriptCommand::Verb::TAP:
+            return true;  // expanded by the parser
+        case ScriptCommand::Verb::KEY_BACK:
+            if (view) {
+                view->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
+                view->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
+            }
+            return true;
+        case ScriptCommand::Verb::BACKGROUND:
+            _app.applicationDidEnterBackground();
+            return true;
+        case ScriptCommand::Verb::FOREGROUND:
+            _app.applicationWillEnterForeground();
+            return true;
+        case ScriptCommand::Verb::ANSWER:
+            if (!HostHooks::answerAlert(c.text))
+                std::fprintf(stderr, "line %d: no alert with button '%s'\n", c.line, c.text.c_str());
+            return true;
+        case ScriptCommand::Verb::SHOT:
+            if (!writeScreenshot(c.text)) {
+                _error = "cannot write screenshot " + c.text;
+                return false;
+            }
+            return true;
+        case ScriptCommand::Verb::DUMP:
+            if (!writeFile(c.text, dumpJson())) {
+                _error = "cannot write dump " + c.text;
+                return false;
+            }
+            return true;
+    }
+    return true;
+}
+
+int HeadlessRunner::run() {
+    std::string script = _options.scriptText;
+    if (script.empty() && !_options.scriptPath.empty()) {
+        std::ifstream f(_options.scriptPath, std::ios::binary);
+        if (!f) {
+            _error = "cannot read script " + _options.scriptPath;
+            return 2;
+        }
+        std::ostringstream s;
+        s << f.rdbuf();
+        script = s.str();
+    }
+    std::vector<ScriptCommand> commands;
+    if (!parseHeadlessScript(script, commands, _error)) return 2;
+    if (_options.frameWidth <= 0 || _options.frameHeight <= 0) {
+        _error = "frame size must be positive";
+        return 2;
+    }
+
+    int lastFrame = 1;
+    for (auto& c : commands)
+        lastFrame = std::max(lastFrame, c.frame);
+    int limit = _options.frameLimit > 0 ? _options.frameLimit : lastFrame;
+
+    if (!_options.writablePath.empty()) FileUtils::getInstance()->setWritablePath(_options.writablePath);
+    _app.setCurrentLanguageCode(_options.language);
+    Director* d = Director::getInstance();
+    GLView* view = d->getOpenGLView();
+    if (!view) {
+        view = GLView::create("headless");
+        d->setOpenGLView(view);
+    }
+    view->setFrameSize(float(_options.frameWidth), float(_options.frameHeight));
+    if (!_app.applicationDidFinishLaunching()) {
+        _error = "the application failed to launch";
+        return 1;
+    }
+    // The launch may have replaced the view; touches go to whichever is installed.
+    if (d->getOpenGLView() && d->getOpenGLView() != view)
+        d->getOpenGLView()->setFrameSize(float(_options.frameWidth), float(_options.frameHeight));
+
+    // Post-frame commands (shot, dump) run after the frame; the rest before it.
+    size_t next = 0;
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+    for (_frame = 1; _frame <= limit; ++_frame) {
+        size_t begin = next;
+        while (next < commands.size() && commands[next].frame == _frame)
+            ++next;
+        for (size_t i = begin; i < next; ++i) {
+            auto v = commands[i].verb;
+            if (v != ScriptCommand::Verb::SHOT && v != ScriptCommand::Verb::DUMP && !deliver(commands[i]))
+                return 1;
+        }
+        d->mainLoop(1.0f / 60.0f);
+        for (size_t i = begin; i < next; ++i) {
+            auto v = commands[i].verb;
+            if ((v == ScriptCommand::Verb::SHOT || v == ScriptCommand::Verb::DUMP) && !deliver(commands[i]))
+                return 1;
+        }
+        if (d->isEnded()) break;
+    }
+    if (_frame > limit) _frame = limit;
+    if (!_options.dumpPath.empty() && !writeFile(_options.dumpPath, dumpJson())) {
+        _error = "cannot write dump " + _options.dumpPath;
+        return 1;
+    }
+    if (!_options.screenshotPath.empty() && !writeScreenshot(_options.screenshotPath)) {
+        _error = "cannot write screenshot " + _options.screenshotPath;
+        return 1;
+    }
+    return 0;
+}
+
+int runHeadlessMain(Application& app, const std::vector<std::string>& args) {
+    HeadlessRunner::Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") continue;
+        if (a == "--frames" && value(v)) {
+            if (!parseInt(v, o.frameLimit) || o.frameLimit < 1) {
+                std::fprintf(stderr, "--frames takes a whole number from 1\n");
+                return 2;
+            }
+        } else if (a == "--script" && value(v)) {
+            o.scriptPath = v;
+        } else if (a == "--dump" && value(v)) {
+            o.dumpPath = v;
+        } else if (a == "--shot" && value(v)) {
+            o.screenshotPath = v;
+        } else if (a == "--lang" && value(v)) {
+            o.language = v;
+        } else if (a == "--writable" && value(v)) {
+            o.writablePath = v;
+        } else if (a == "--size" && value(v)) {
+            int w = 0, h = 0;
+            size_t x = v.find('x');
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                w <= 0 || h <= 0) {
+                std::fprintf(stderr, "--size takes WIDTHxHEIGHT\n");
+                return 2;
+            }
+            o.frameWidth = w;
+            o.frameHeight = h;
+        } else {
+            std::fprintf(stderr, "unknown or incomplete option: %s\n", a.c_str());
+            return 2;
+        }
+    }
+    HeadlessRunner runner(app, o);
+    int rc = runner.run();
+    if (rc != 0) std::fprintf(stderr, "%s\n", runner.error().c_str());
+    return rc;
+}
+
+}  // namespace pm
