@@ -21,7 +21,9 @@ SplashScene* SplashScene::create() {
 bool SplashScene::init() {
     if (!pm::Scene::init()) return false;
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    pm::FiniteTimeAction* done = pm::CallFunc::create(this, callfunc_selector(SplashScene::over));
+    // The action lives on our own child, so it never outlives the scene; a selector call-back
+    // would retain the scene from inside it.
+    pm::FiniteTimeAction* done = pm::CallFunc::create([this] { over(); });
     pm::Sprite* splash = pm::Sprite::create("Splash.png");
     if (splash) {
         splash->setPosition(pm::Vec2(win.width * 0.5f, win.height * 0.5f));

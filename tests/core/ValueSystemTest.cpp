@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "core/BufferQuarn.h"
+#include "core/CRijndael.h"
+#include "core/ValueSystem.h"
+#include "tests/core/CoreTestSupport.h"
+
+namespace {
+
+// A cipher of the test's own, keyed from the build setting the way the file format says.
+CRijndael fileCipher() {
+    char key[16] = {};
+    const char* phrase = PELLOMAR_SAVE_PASSPHRASE;
+    std::memcpy(key, phrase, std::min<size_t>(16, std::strlen(phrase)));
+    CRijndael c;
+    c.MakeKey(key, CRijndael::sm_chain0, 16, 16);
+    return c;
+}
+
+std::string decrypt(std::string bytes) {
+    fileCipher().Decrypt(bytes.data(), &bytes[0], bytes.size() / 16 * 16, CRijndael::kModeECB);
+    return bytes;
+}
+
+std::string encrypt(std::string bytes) {
+    fileCipher().Encrypt(bytes.data(), &bytes[0], bytes.size(), CRijndael::kModeECB);
+    return bytes;
+}
+
+int32_t wordAt(const std::string& plain, size_t offset) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= uint32_t(static_cast<uint8_t>(plain.at(offset + i))) << (8 * i);
+    return static_cast<int32_t>(v);
+}
+
+void putWord(std::string& plain, size_t offset, int32_t value) {
+    for (int i = 0; i < 4; ++i)
+        plain[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff);
+}
+
+std::string storedIdentifier(const std::string& plain) {
+    BufferQuarn b;
+    b.SetData(plain.data(), static_cast<int>(plain.size()));
+    return b.ReadString();
+}
+
+class ValueSystemTest : public coretest::CoreTest {
+protected:
+    ValueSystem* store = ValueSystem::GetInstance();
+    std::string savePath() const { return dir() + "savegame.dat"; }
+
+    // A save of `device` with the marker set, 777 gold and a best score, as that device writes it.
+    std::string saveOf(const std::string& device, uint8_t marker) {
+        const std::string own = activity.deviceId;
+        activity.deviceId = device;
+        store->clearData();
+        std::memset(store->m_extra, 0, sizeof store->m_extra);
+        store->m_extra[0] = marker;
+        store->m_extra[5] = 7;
+        store->setSecureData(kSlotGold, 777);
+        store->setSecureData(kSlotBestFirst, 42);
+        store->m_lastSpinTime = "2014-07-11 07:00:00";
+        EXPECT_TRUE(store->write());
+        activity.deviceId = own;
+        return coretest::readFile(savePath());
+    }
+};
+
+}  // namespace
+
+TEST_F(ValueSystemTest, FreshInstallGrantsStartingGoldAndWritesTheFullFile) {
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 1000);
+    EXPECT_EQ(store->m_extra[0], 1);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (slot == kSlotGold) continue;
+        EXPECT_EQ(store->getSecureData(slot), 0) << slot;
+    }
+
+    const std::string file = coretest::readFile(savePath());
+    ASSERT_EQ(file.size(), 10240u);
+    // Any AES-128-ECB with the first 16 bytes of the pass phrase opens it.
+    const std::string plain = decrypt(file);
+    EXPECT_EQ(storedIdentifier(plain), "device-A");
+}
+
+TEST_F(ValueSystemTest, FileLayoutFollowsTheSlotToWordTable) {
+    store->read();
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        store->setSecureData(slot, 1000 + slot);
+    store->m_lastSpinTime = "2014-12-20 21:53:00";
+    ASSERT_TRUE(store->write());
+    const std::string plain = decrypt(coretest::readFile(savePath()));
+    const size_t L = std::string("device-A").size();
+    ASSERT_EQ(wordAt(plain, 0) & 0xffff, static_cast<int32_t>(L));
+
+    const int table[][2] = {{0, 0},   {7, 7},   {8, 20},  {11, 23}, {12, 35}, {14, 37}, {15, 15},
+                            {19, 19}, {20, 28}, {23, 31}, {24, 41}, {26, 43}, {27, 8},  {28, 9},
+                            {29, 34}, {30, 10}, {34, 14}, {35, 24}, {38, 27}, {39, 38}, {41, 40},
+                            {42, 32}, {43, 33}, {44, 44}, {46, 46}};
+    for (const auto& row : table) {
+        EXPECT_EQ(ValueSystem::wordOfSlot(row[0]), row[1]) << "slot " << row[0];
+        EXPECT_EQ(wordAt(plain, 2 + L + 4 * row[1]), 1000 + row[0]) << "slot " << row[0];
+        EXPECT_NE(wordAt(plain, 1026 + L + 4 * row[1]), 0) << "check of slot " << row[0];
+    }
+    // Words no slot uses stay zero.
+    for (int w = 47; w < 256; ++w)
+        EXPECT_EQ(wordAt(plain, 2 + L + 4 * w), 0) << w;
+    EXPECT_EQ(plain.at(2050 + L), 1);  // first-run marker
+    EXPECT_EQ(plain.substr(3074 + L, 2), std::string("\x13\x00", 2));
+    EXPECT_EQ(plain.substr(3076 + L, 19), "2014-12-20 21:53:00");
+}
+
+TEST_F(ValueSystemTest, ClearedSlotsReadAsZeroAndAnnounceTheReset) {
+    store->read();
+    store->setSecureData(5, 3);
+    store->clearData();
+    coretest::NotificationCounter gold(kNotificationGold), score(kNotificationScore);
+    EXPECT_EQ(store->getSecureData(5), 0);
+    EXPECT_EQ(gold.count, 0);
+    EXPECT_EQ(store->getSecureData(kSlotGold), 0);
+    EXPECT_EQ(gold.count, 1);
+    // Now repaired: a second read is quiet.
+    EXPECT_EQ(store->getSecureData(kSlotGold), 0);
+    EXPECT_EQ(gold.count, 1);
+    EXPECT_EQ(store->getSecureData(kSlotScore), 0);
+    EXPECT_EQ(score.count, 1);
+}
+
+TEST_F(ValueSystemTest, WritesOfScoreAndGoldPostTheirNotifications) {
+    store->read();
+    coretest::NotificationCounter gold(kNotificationGold), score(kNotificationScore);
+    store->setSecureData(kSlotScore, 1);
+    store->setSecureData(kSlotGold, 2);
+    store->setSecureData(kSlotLives, 3);
+    EXPECT_EQ(score.count, 1);
+    EXPECT_EQ(gold.count, 1);
+}
+
+TEST_F(ValueSystemTest, ValueChangedWithoutItsCheckWordReadsAsZero) {
+    store->read();
+    store->setSecureData(kSlotGold, 1234);
+    store->setSecureData(kSlotBestFirst + 3, 88);
+    ASSERT_TRUE(store->write());
+    std::string plain = decrypt(coretest::readFile(savePath()));
+    const size_t L = 8;
+    putWord(plain, 2 + L + 4 * ValueSystem::wordOfSlot(kSlotGold), 999999);
+    coretest::writeFile(savePath(), encrypt(plain));
+
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 0);
+    EXPECT_EQ(store->getSecureData(kSlotBestFirst + 3), 88);
+}
+
+TEST_F(ValueSystemTest, UnlockSurvivesARestart) {
+    store->read();
+    EXPECT_FALSE(store->isUnlock(kSlotUnlockFirst));
+    store->unlock(kSlotUnlockFirst);
+    ASSERT_TRUE(store->write());
+    store->clearData();
+    store->read();
+    EXPECT_TRUE(store->isUnlock(kSlotUnlockFirst));
+    EXPECT_FALSE(store->isUnlock(kSlotUnlockFirst + 1));
+}
+
+TEST_F(ValueSystemTest, SpinTimeSurvivesAWriteAndARead) {
+    store->read();
+    store->m_lastSpinTime = "2014-12-20 21:53:00";
+    ASSERT_TRUE(store->write());
+    store->clearData();
+    EXPECT_EQ(store->m_lastSpinTime, "");
+    store->read();
+    EXPECT_EQ(store->m_lastSpinTime, "2014-12-20 21:53:00");
+}
+
+TEST_F(ValueSystemTest, OwnFileIsLoadedUnchanged) {
+    const std::string file = saveOf("device-A", 1);
+    store->clearData();
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 777);
+    EXPECT_EQ(store->getSecureData(kSlotBestFirst), 42);
+    EXPECT_EQ(store->m_lastSpinTime, "2014-07-11 07:00:00");
+    EXPECT_EQ(coretest::readFile(savePath()), file);
+}
+
+TEST_F(ValueSystemTest, AnotherDevicesFileIsWiped) {
+    struct Case {
+        uint8_t marker;
+        int gold;
+    };
+    for (const Case c : {Case{0, 5000}, Case{1, 0}}) {
+        SCOPED_TRACE(int(c.marker));
+        saveOf("device-B", c.marker);
+        store->read();
+        EXPECT_EQ(store->getSecureData(kSlotGold), c.gold);
+        EXPECT_EQ(store->getSecureData(kSlotBestFirst), 0);
+        EXPECT_EQ(store->m_lastSpinTime, "");
+        EXPECT_EQ(store->m_extra[0], 1);
+        EXPECT_EQ(store->m_extra[5], 7);  // the rest of the block is carried through
+        const std::string plain = decrypt(coretest::readFile(savePath()));
+        EXPECT_EQ(storedIdentifier(plain), "device-A");
+    }
+}
+
+TEST_F(ValueSystemTest, DamagedFilesNeverStopTheGame) {
+    const std::string valid = saveOf("device-A", 1);
+    std::mt19937 rng(1234);
+    auto randomBytes = [&](size_t n) {
+        std::string s(n, '\0');
+        for (auto& c : s)
+            c = static_cast<char>(rng());
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int gold;  // -1: foreign or not, depending on what the noise decrypts to
+    };
+    const Case cases[] = {
+        {"empty", "", 1000},
+        {"shorter than a block", "abcdefg", 1000},
+        {"cut to 100 bytes", valid.substr(0, 100), 1000},
+        {"last byte missing", valid.substr(0, valid.size() - 1), 777},
+        {"trailing junk", valid + randomBytes(1 << 20), 777},
+        {"random bytes", randomBytes(10240), -1},
+        {"large random file", randomBytes(3 << 20), -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        coretest::writeFile(savePath(), c.bytes);
+        store->read();
+        const int gold = store->getSecureData(kSlotGold);
+        if (c.gold >= 0) {
+            EXPECT_EQ(gold, c.gold);
+        } else {
+            EXPECT_TRUE(gold == 0 || gold == 1000 || gold == 5000) << gold;
+            EXPECT_EQ(store->getSecureData(kSlotBestFirst), 0);
+        }
+        EXPECT_NE(store->m_extra[0], 0);
+        ASSERT_TRUE(store->write());
+        EXPECT_EQ(coretest::readFile(savePath()).size(), 10240u);
+    }
+}
+
+TEST_F(ValueSystemTest, WriteReplacesTheFileInsteadOfOverwritingIt) {
+    store->read();
+    store->setSecureData(kSlotGold, 1);
+    ASSERT_TRUE(store->write());
+    // A second name for the old file's bytes: writing in place would change them too.
+    const std::string keep = dir() + "keep.dat";
+    ASSERT_EQ(::link(savePath().c_str(), keep.c_str()), 0);
+    const std::string before = coretest::readFile(keep);
+
+    store->setSecureData(kSlotGold, 2);
+    ASSERT_TRUE(store->write());
+    EXPECT_EQ(coretest::readFile(keep), before);
+    EXPECT_NE(coretest::readFile(savePath()), before);
+    EXPECT_FALSE(pm::FileUtils::getInstance()->isFileExist(savePath() + ".tmp"));
+}
+
+TEST_F(ValueSystemTest, UnwritableDirectoryIsReportedAndKeepsMemory) {
+    store->read();
+    store->setSecureData(kSlotGold, 4321);
+    coretest::writeFile(dir() + "plainfile", "x");
+    pm::FileUtils::getInstance()->setWritablePath(dir() + "plainfile/sub");
+    EXPECT_FALSE(store->write());
+    EXPECT_EQ(store->getSecureData(kSlotGold), 4321);
+    pm::FileUtils::getInstance()->setWritablePath(dir());
+}
+
+TEST_F(ValueSystemTest, SlotsOutsideTheRangeAreIgnored) {
+    store->read();
+    for (int slot : {-1, kSlotCount, 255, 100000}) {
+        store->setSecureData(slot, 9);
+        EXPECT_EQ(store->getSecureData(slot), 0) << slot;
+        EXPECT_FALSE(store->isUnlock(slot));
+    }
+    for (int w = 47; w < ValueSystem::kWords; ++w)
+        EXPECT_EQ(store->m_values[w], 0);
+}
