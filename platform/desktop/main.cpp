@@ -1,2 +1,79 @@
-// Placeholder until the desktop host lands.
-int main() { return 0; }
+// The pellomar program: the game in a window, or headless for tests, bots and benchmarks.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/GameApp.h"
+#include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
+#include "engine/network/HttpClient.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/DesktopOptions.h"
+#include "platform/desktop/StartHandler.h"
+#include "platform/desktop/activity/DesktopActivity.h"
+
+namespace {
+
+std::string assetDir() {
+    const char* fromEnvironment = std::getenv("PELLOMAR_ASSET_DIR");
+    if (fromEnvironment && fromEnvironment[0]) return fromEnvironment;
+    return PELLOMAR_ASSET_DIR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    DesktopOptions options;
+    std::string error;
+    if (!parseDesktopOptions(argc - 1, argv + 1, options, error)) {
+        std::fprintf(stderr, "pellomar: %s\nTry 'pellomar --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(desktopUsage().c_str(), stdout);
+        return 0;
+    }
+
+    pm::FileUtils* files = pm::FileUtils::getInstance();
+    files->setSearchPaths({assetDir()});
+    if (!files->createDirectory(options.dataDir)) {
+        std::fprintf(stderr, "pellomar: cannot create the data directory %s\n", options.dataDir.c_str());
+        return 1;
+    }
+    files->setWritablePath(options.dataDir);
+
+    if (options.headless && !std::getenv("SDL_AUDIODRIVER")) {
+        // A scripted run makes no sound on the machine it runs on; effects are still played and observed.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    pm::SimpleAudioEngine::getInstance()->setMuted(options.mute);
+
+    if (!options.startKind.empty()) {
+        const std::string kind = options.startKind;
+        const int index = options.startIndex;
+        GameApp::setFirstSceneFactory([kind, index]() -> pm::Scene* {
+            if (!desktopStartHandler()) {
+                std::fprintf(stderr, "pellomar: --start %s:%d is not available yet; starting normally\n",
+                             kind.c_str(), index);
+                return nullptr;
+            }
+            return desktopStartHandler()(kind, index);
+        });
+    }
+
+    int code = 0;
+    {
+        GameApp app;
+        app.setCurrentLanguageCode(options.language);
+        DesktopActivityOptions activity;
+        activity.openUrls = !options.headless;
+        installDesktopActivity(activity);
+        code = options.headless ? runDesktopHeadless(app, options) : runDesktopWindow(app, options);
+        // Answers still in flight would call into a torn-down game.
+        pm::network::HttpClient::destroyInstance();
+        uninstallDesktopActivity();
+    }
+    pm::SimpleAudioEngine::end();
+    return code;
+}

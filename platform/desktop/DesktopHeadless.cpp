@@ -1,0 +1,92 @@
+// --headless: the scripted runner with the real engine, drawing off-screen only when a picture is asked for.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLRenderBackend.h"
+#include "platform/desktop/DesktopHost.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace {
+
+// True when the run must render: a final screenshot, or a `shot` in the script.
+bool needsPictures(const DesktopOptions& options) {
+    if (!options.screenshotPath.empty()) return true;
+    if (options.scriptPath.empty()) return false;
+    std::ifstream in(options.scriptPath);
+    if (!in) return false;  // the runner reports the unreadable script
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<pm::ScriptCommand> commands;
+    std::string error;
+    if (!pm::parseHeadlessScript(text.str(), commands, error)) return false;  // reported by the runner too
+    for (const pm::ScriptCommand& c : commands) {
+        if (c.verb == pm::ScriptCommand::Verb::SHOT) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int runDesktopHeadless(pm::Application& app, const DesktopOptions& options) {
+    pm::HeadlessRunner::Options run;
+    if (options.width > 0) {
+        run.frameWidth = options.width;
+        run.frameHeight = options.height;
+    }
+    run.frameLimit = options.frames;
+    run.scriptPath = options.scriptPath;
+    run.dumpPath = options.dumpPath;
+    run.screenshotPath = options.screenshotPath;
+    run.language = options.language;
+    run.writablePath = options.dataDir;
+
+    std::unique_ptr<pm::GLContext> context;
+    std::unique_ptr<pm::GLRenderBackend> backend;
+    if (needsPictures(options)) {
+        // No display is needed or used: EGL draws into memory.
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            std::fprintf(stderr, "pellomar: cannot start off-screen rendering: %s\n", SDL_GetError());
+            return 1;
+        }
+        pm::GLContext::Options surface;
+        surface.width = run.frameWidth;
+        surface.height = run.frameHeight;
+        std::string error;
+        context = pm::GLContext::create(surface, &error);
+        if (context) {
+            backend = pm::GLRenderBackend::create(
+                pm::Size(static_cast<float>(run.frameWidth), static_cast<float>(run.frameHeight)), &error);
+        }
+        if (!backend) {
+            std::fprintf(stderr, "pellomar: cannot render off-screen: %s\n", error.c_str());
+            context.reset();
+            SDL_Quit();
+            return 1;
+        }
+        pm::Director::getInstance()->setRenderBackend(backend.get());
+    }
+
+    pm::HeadlessRunner runner(app, run);
+    int code = runner.run();
+    if (code != 0 && !runner.error().empty()) std::fprintf(stderr, "pellomar: %s\n", runner.error().c_str());
+
+    // Scenes and caches go while their textures' context still exists.
+    pm::Director::destroyInstance();
+    backend.reset();
+    if (context) {
+        context.reset();
+        SDL_Quit();
+    }
+    return code;
+}

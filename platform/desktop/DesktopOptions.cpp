@@ -1,0 +1,170 @@
+#include "platform/desktop/DesktopOptions.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool parseInt(const std::string& text, int& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value > INT_MAX) return false;
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return parseInt(text.substr(0, x), width) && parseInt(text.substr(x + 1), height) && width > 0 &&
+           height > 0 && width <= 16384 && height <= 16384;
+}
+
+}  // namespace
+
+std::string desktopUsage() {
+    return "Usage: pellomar [options]\n"
+           "\n"
+           "Options:\n"
+           "  --data-dir DIR       where progress and settings are kept (default " +
+           defaultDataDir() +
+           ")\n"
+           "  --lang en|zh         language of the texts (default from the locale)\n"
+           "  --size WxH           window (or headless frame) size in pixels\n"
+           "  --mute               play no sound\n"
+           "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
+           "  --start game:N       open game N itself after the launch\n"
+           "  --help               show this text\n"
+           "\n"
+           "Headless runs (no window; exactly 1/60 s a frame):\n"
+           "  --headless           run without a window (frame size default 640x1136)\n"
+           "  --frames N           stop after N frames\n"
+           "  --script FILE        touches, keys and captures by frame number\n"
+           "  --dump FILE          write the final state as JSON\n"
+           "  --screenshot FILE    write the final frame as PNG (renders off-screen)\n";
+}
+
+std::string defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/pellomar";
+    const char* home = std::getenv("HOME");
+    if (home && home[0]) return std::string(home) + "/.local/share/pellomar";
+    return "pellomar-data";
+}
+
+std::string languageFromEnvironment() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !value[0]) continue;
+        return std::strncmp(value, "zh", 2) == 0 ? "zh" : "en";
+    }
+    return "en";
+}
+
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error) {
+    out = DesktopOptions{};
+    bool framesGiven = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (arg.rfind("--", 0) == 0) {
+            size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto takeValue = [&](std::string& into) {
+            if (hasInlineValue) {
+                into = value;
+            } else if (i + 1 < argc) {
+                into = argv[++i];
+            } else {
+                error = arg + " needs a value";
+                return false;
+            }
+            if (into.empty()) {
+                error = arg + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        auto noValue = [&] {
+            if (!hasInlineValue) return true;
+            error = arg + " takes no value";
+            return false;
+        };
+
+        if (arg == "--help" || arg == "-h") {
+            if (!noValue()) return false;
+            out.help = true;
+        } else if (arg == "--mute") {
+            if (!noValue()) return false;
+            out.mute = true;
+        } else if (arg == "--headless") {
+            if (!noValue()) return false;
+            out.headless = true;
+        } else if (arg == "--data-dir") {
+            if (!takeValue(out.dataDir)) return false;
+        } else if (arg == "--lang") {
+            if (!takeValue(out.language)) return false;
+            if (out.language != "en" && out.language != "zh") {
+                error = "--lang must be en or zh, not \"" + out.language + "\"";
+                return false;
+            }
+        } else if (arg == "--size") {
+            std::string text;
+            if (!takeValue(text)) return false;
+            if (!parseSize(text, out.width, out.height)) {
+                error = "--size must be WIDTHxHEIGHT in pixels, like 640x1136, not \"" + text + "\"";
+                return false;
+            }
+        } else if (arg == "--frames") {
+            std::string text;
+            if (!takeValue(text)) return false;
+            if (!parseInt(text, out.frames) || out.frames < 1) {
+                error = "--frames must be a whole number of at least 1, not \"" + text + "\"";
+                return false;
+            }
+            framesGiven = true;
+        } else if (arg == "--script") {
+            if (!takeValue(out.scriptPath)) return false;
+        } else if (arg == "--dump") {
+            if (!takeValue(out.dumpPath)) return false;
+        } else if (arg == "--screenshot") {
+            if (!takeValue(out.screenshotPath)) return false;
+        } else if (arg == "--start") {
+            std::string text;
+            if (!takeValue(text)) return false;
+            size_t colon = text.find(':');
+            std::string kind = text.substr(0, colon);
+            if (colon == std::string::npos || (kind != "prepare" && kind != "game") ||
+                !parseInt(text.substr(colon + 1), out.startIndex)) {
+                error = "--start must be prepare:N or game:N, not \"" + text + "\"";
+                return false;
+            }
+            if (out.startIndex >= kDesktopGameCount) {
+                error = "--start: the game index runs from 0 to " + std::to_string(kDesktopGameCount - 1);
+                return false;
+            }
+            out.startKind = kind;
+        } else {
+            error = "unknown option \"" + std::string(argv[i]) + "\"";
+            return false;
+        }
+    }
+    if (!out.headless &&
+        (framesGiven || !out.scriptPath.empty() || !out.dumpPath.empty() || !out.screenshotPath.empty())) {
+        error = "--frames, --script, --dump and --screenshot need --headless";
+        return false;
+    }
+    if (out.dataDir.empty()) out.dataDir = defaultDataDir();
+    if (out.language.empty()) out.language = languageFromEnvironment();
+    return true;
+}

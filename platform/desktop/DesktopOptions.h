@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// Games a --start index may name.
+constexpr int kDesktopGameCount = 12;
+
+// What the pellomar program was asked to do on its command line.
+struct DesktopOptions {
+    std::string dataDir;   // the writable directory
+    std::string language;  // "en" or "zh"
+    int width = 0;         // frame size asked for with --size; 0 when not given
+    int height = 0;
+    bool mute = false;
+    bool help = false;
+
+    bool headless = false;
+    int frames = 0;  // 0: until the script ends (headless)
+    std::string scriptPath;
+    std::string dumpPath;
+    std::string screenshotPath;
+
+    // --start prepare:N or game:N
+    std::string startKind;  // empty, "prepare" or "game"
+    int startIndex = -1;
+};
+
+// Parses argv (without the program name). False, with a message for the player in `error`, on an
+// unknown option, a missing or malformed value.
+bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
+
+// The default writable directory: $XDG_DATA_HOME/pellomar, else ~/.local/share/pellomar.
+std::string defaultDataDir();
+// "zh" when the locale environment (LC_ALL, LC_MESSAGES, LANG) names Chinese, else "en".
+std::string languageFromEnvironment();
+// The text --help prints.
+std::string desktopUsage();

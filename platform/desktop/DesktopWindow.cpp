@@ -1,0 +1,267 @@
+// The game in a resizable window: the design scaled to fit, mouse and fingers as touches.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "engine/base/Application.h"
+#include "engine/base/Director.h"
+#include "engine/base/Event.h"
+#include "engine/base/GLView.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLRenderBackend.h"
+#include "platform/desktop/DesktopHost.h"
+
+namespace {
+
+constexpr float kDesignWidth = 640;
+constexpr float kDesignHeight = 1136;
+constexpr intptr_t kMouseTouchId = 0;
+
+// About 85 % of the display's height, at the design's proportions.
+void defaultWindowSize(int& width, int& height) {
+    SDL_DisplayMode mode;
+    int displayHeight = 1136;
+    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) displayHeight = mode.h;
+    height = std::max(200, static_cast<int>(displayHeight * 0.85f));
+    width = std::max(113, static_cast<int>(height * kDesignWidth / kDesignHeight + 0.5f));
+}
+
+bool isBackKey(SDL_Keycode key) {
+    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+class WindowHost {
+public:
+    WindowHost(pm::Application& app, pm::GLContext& context, pm::GLRenderBackend& backend, pm::GLView* view)
+        : _app(app), _context(context), _backend(backend), _view(view) {}
+
+    int run() {
+        pm::Director* director = pm::Director::getInstance();
+        const Uint64 frequency = SDL_GetPerformanceFrequency();
+        while (!_quit && !director->isEnded() && !_view->windowShouldClose()) {
+            const Uint64 start = SDL_GetPerformanceCounter();
+            SDL_Event event;
+            if (director->isAnimationStopped()) {
+                // In the background nothing runs; wait for the window to come back.
+                if (SDL_WaitEventTimeout(&event, 100)) handle(event);
+            }
+            while (SDL_PollEvent(&event))
+                handle(event);
+            if (_quit || director->isAnimationStopped()) continue;
+            director->mainLoop();
+            _context.swap();
+            // Vsync normally paces the loop; without it, hold to 60 frames a second.
+            const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+            const double frame = director->getAnimationInterval();
+            if (elapsed < frame - 0.001) SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000));
+        }
+        return 0;
+    }
+
+private:
+    // Window coordinates to frame pixels (they differ on HiDPI screens).
+    void toFrame(float windowX, float windowY, float& x, float& y) const {
+        int ww = 0, wh = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(static_cast<SDL_Window*>(_context.nativeWindow()), &ww, &wh);
+        _context.drawableSize(&dw, &dh);
+        x = ww > 0 ? windowX * dw / ww : windowX;
+        y = wh > 0 ? windowY * dh / wh : windowY;
+    }
+
+    void touch(int phase, intptr_t id, float x, float y) {
+        const intptr_t ids[1] = {id};
+        const float xs[1] = {x};
+        const float ys[1] = {y};
+        if (phase == 0) _view->handleTouchesBegin(1, ids, xs, ys);
+        if (phase == 1) _view->handleTouchesMove(1, ids, xs, ys);
+        if (phase == 2) _view->handleTouchesEnd(1, ids, xs, ys);
+    }
+
+    void resized() {
+        int dw = 0, dh = 0;
+        _context.drawableSize(&dw, &dh);
+        if (dw <= 0 || dh <= 0) return;
+        _backend.setFrameSize(pm::Size(static_cast<float>(dw), static_cast<float>(dh)));
+        _view->setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+        // The design keeps its size and policy; only the scale follows the new frame.
+        pm::Size design = _view->getDesignResolutionSize();
+        _view->setDesignResolutionSize(design.width, design.height, _view->getResolutionPolicy());
+    }
+
+    void background(bool away) {
+        if (away == _inBackground) return;
+        _inBackground = away;
+        if (away) {
+            _app.applicationDidEnterBackground();
+        } else {
+            _app.applicationWillEnterForeground();
+        }
+    }
+
+    intptr_t fingerId(SDL_FingerID finger, bool create) {
+        auto it = _fingers.find(finger);
+        if (it != _fingers.end()) return it->second;
+        if (!create) return -1;
+        intptr_t id = 1;
+        for (const auto& entry : _fingers)
+            id = std::max(id, entry.second + 1);
+        _fingers[finger] = id;
+        return id;
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                _quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        resized();
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                    case SDL_WINDOWEVENT_HIDDEN:
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        background(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        background(false);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        _quit = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // Fingers arrive as finger events; SDL's mouse copies of them are skipped.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN && !_mouseDown) {
+                    _mouseDown = true;
+                    float x, y;
+                    toFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+                    touch(0, kMouseTouchId, x, y);
+                } else if (e.type == SDL_MOUSEBUTTONUP && _mouseDown) {
+                    _mouseDown = false;
+                    float x, y;
+                    toFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+                    touch(2, kMouseTouchId, x, y);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
+                {
+                    float x, y;
+                    toFrame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
+                    touch(1, kMouseTouchId, x, y);
+                }
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                int dw = 0, dh = 0;
+                _context.drawableSize(&dw, &dh);
+                const float x = e.tfinger.x * dw;
+                const float y = e.tfinger.y * dh;
+                if (e.type == SDL_FINGERDOWN) {
+                    touch(0, fingerId(e.tfinger.fingerId, true), x, y);
+                } else {
+                    intptr_t id = fingerId(e.tfinger.fingerId, false);
+                    if (id < 0) break;
+                    touch(e.type == SDL_FINGERUP ? 2 : 1, id, x, y);
+                    if (e.type == SDL_FINGERUP) _fingers.erase(e.tfinger.fingerId);
+                }
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (e.key.repeat || !isBackKey(e.key.keysym.sym)) break;
+                _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                background(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                background(false);
+                break;
+            default:
+                break;
+        }
+    }
+
+    pm::Application& _app;
+    pm::GLContext& _context;
+    pm::GLRenderBackend& _backend;
+    pm::GLView* _view;
+    std::map<SDL_FingerID, intptr_t> _fingers;
+    bool _mouseDown = false;
+    bool _inBackground = false;
+    bool _quit = false;
+};
+
+}  // namespace
+
+int runDesktopWindow(pm::Application& app, const DesktopOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "pellomar: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    pm::GLContext::Options windowOptions;
+    windowOptions.title = "Pellomar";
+    windowOptions.visible = true;
+    windowOptions.resizable = true;
+    windowOptions.highDpi = true;
+    windowOptions.vsync = true;
+    if (options.width > 0) {
+        windowOptions.width = options.width;
+        windowOptions.height = options.height;
+    } else {
+        defaultWindowSize(windowOptions.width, windowOptions.height);
+    }
+    std::string error;
+    std::unique_ptr<pm::GLContext> context = pm::GLContext::create(windowOptions, &error);
+    if (!context) {
+        std::fprintf(stderr, "pellomar: %s\n", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    int dw = 0, dh = 0;
+    context->drawableSize(&dw, &dh);
+    std::unique_ptr<pm::GLRenderBackend> backend =
+        pm::GLRenderBackend::create(pm::Size(static_cast<float>(dw), static_cast<float>(dh)), &error);
+    if (!backend) {
+        std::fprintf(stderr, "pellomar: %s (%s)\n", error.c_str(), context->description().c_str());
+        context.reset();
+        SDL_Quit();
+        return 1;
+    }
+
+    pm::Director* director = pm::Director::getInstance();
+    director->setRenderBackend(backend.get());
+    pm::GLView* view = pm::GLView::create("Pellomar");
+    view->setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
+    director->setOpenGLView(view);
+
+    int code = 1;
+    if (app.applicationDidFinishLaunching()) {
+        WindowHost host(app, *context, *backend, view);
+        code = host.run();
+    } else {
+        std::fprintf(stderr, "pellomar: the game did not start\n");
+    }
+    // Scenes and caches go while their textures' context still exists.
+    pm::Director::destroyInstance();
+    backend.reset();
+    context.reset();
+    SDL_Quit();
+    return code;
+}
