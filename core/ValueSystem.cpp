@@ -33,6 +33,12 @@ constexpr SlotRange kSlotWords[] = {
 
 }  // namespace
 
+SlotText* SlotText::create(const std::string& text) {
+    auto* t = new SlotText(text);
+    t->autorelease();
+    return t;
+}
+
 ValueSystem* ValueSystem::m_pInstance = nullptr;
 
 ValueSystem* ValueSystem::GetInstance() {
@@ -93,6 +99,10 @@ void ValueSystem::setSecureData(int slot, int value) {
     } else if (slot == kSlotGold) {
         pm::NotificationCenter::getInstance()->postNotification(kNotificationGold);
     }
+}
+
+SlotText* ValueSystem::getSecureDataCCString(int slot) {
+    return SlotText::create(std::to_string(getSecureData(slot)));
 }
 
 bool ValueSystem::isUnlock(int slot) {

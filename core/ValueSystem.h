@@ -7,10 +7,20 @@
 #include <string>
 
 #include "core/Slots.h"
+#include "engine/base/Ref.h"
 
-namespace pm {
-class Ref;
-}
+// A slot value as text, the engine object getSecureDataCCString hands out.
+class SlotText : public pm::Ref {
+public:
+    // Auto-released.
+    static SlotText* create(const std::string& text);
+    const std::string& getString() const { return m_text; }
+    const char* getCString() const { return m_text.c_str(); }
+
+private:
+    explicit SlotText(const std::string& text) : m_text(text) {}
+    std::string m_text;
+};
 
 class ValueSystem {
 public:
@@ -36,7 +46,7 @@ public:
     // "Notification_Gold". Slots outside 0..46 are ignored. Does not save.
     void setSecureData(int slot, int value);
     // The value as "%d", an auto-released engine text object.
-    pm::Ref* getSecureDataCCString(int slot);
+    SlotText* getSecureDataCCString(int slot);
     bool isUnlock(int slot);
     void unlock(int slot);
     // Zeroes every value and check word and the spin time; the first-run marker block stays.
