@@ -1,6 +1,8 @@
 #include "core/TimeKeeping.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -88,7 +90,9 @@ tTimeSeperatePara parseTimeText(const std::string& text) {
 }
 
 int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b) {
-    return static_cast<int>(localSeconds(b) - localSeconds(a));
+    // Clamped: a damaged text far outside int range must not wrap round to the other sign.
+    const long long d = static_cast<long long>(localSeconds(b)) - static_cast<long long>(localSeconds(a));
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, d)));
 }
 
 int secondsByTimeText(const std::string& text) {

@@ -18,6 +18,7 @@ class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
         ValueSystem::GetInstance()->clearData();
+        Global::GetInstance()->m_goldToAdd = 0;
         install();
     }
     void TearDown() override { uninstallDesktopActivity(); }
@@ -84,12 +85,14 @@ TEST_F(Desktop, ClickingAButtonAnswersThroughTheNativeHandler) {
     EXPECT_EQ(activity->openAlertCount(), 1u);
     stage.tap(centre(no));
     EXPECT_EQ(activity->openAlertCount(), 0u);
+    stage.frames(1);
     EXPECT_FALSE(pm::Director::getInstance()->isEnded());
 
     Utility::showAlertView(g->getString("System_Exit"), g->getString("System_ExitContent"),
                            {g->getString("Common_Yes"), g->getString("Common_No")});
     panel = activity->frontAlertNode()->getChildren().at(0);
     stage.tap(centre(panel->getChildByName("alert_button_0")));
+    stage.frames(1);
     EXPECT_TRUE(pm::Director::getInstance()->isEnded());
 }
 
@@ -218,6 +221,8 @@ TEST_F(Desktop, ScreenshotIsCopiedOrTheFailureSaid) {
     const size_t at = said.find(stage.dir + "Pictures/Pellomar/");
     ASSERT_NE(at, std::string::npos) << said;
     EXPECT_EQ(read(said.substr(at)), "\x89PNG fake");
+    stage.frames(2);
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotShareVersion), Utility::getAppVersion());
 
     ValueSystem::GetInstance()->clearData();
     Utility::shareScreenshot(stage.dir + "missing.png");

@@ -21,6 +21,7 @@ class UtilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ValueSystem::GetInstance()->clearData();
+        Global::GetInstance()->m_goldToAdd = 0;  // gold an earlier test's director never paid
         Utility::setJailbroken(true);
     }
     void TearDown() override { Utility::setJailbroken(true); }
@@ -146,8 +147,10 @@ TEST_F(UtilityTest, ExitDialogEndsTheAppOnlyOnYes) {
     Global* g = Global::GetInstance();
     Utility::alertViewHandler(g->getString("System_ExitContent"), g->getString("Common_No"));
     Utility::alertViewHandler("some other message", g->getString("Common_Yes"));
+    stage.frames(1);
     EXPECT_FALSE(pm::Director::getInstance()->isEnded());
     Utility::alertViewHandler(g->getString("System_ExitContent"), g->getString("Common_Yes"));
+    stage.frames(1);
     EXPECT_TRUE(pm::Director::getInstance()->isEnded());
 }
 
@@ -162,9 +165,10 @@ TEST_F(UtilityTest, ShareRewardIsPaidOncePerVersion) {
 
     Utility::onShareFin();
     EXPECT_EQ(values->getSecureData(kSlotShareVersion), Utility::getAppVersion());
-    auto first = activity.take();
+    // The save asks for the device identifier; the only alert is the reward's.
+    const auto first = activity.named("showMessageBox");
+    activity.take();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(first[0].method, "showMessageBox");
     Global* g = Global::GetInstance();
     EXPECT_EQ(first[0].args[0], g->getString("Common_Congras"));
     EXPECT_EQ(first[0].args[1], g->getRewardText(500));
@@ -176,10 +180,11 @@ TEST_F(UtilityTest, ShareRewardIsPaidOncePerVersion) {
     // The gold arrives a second later.
     stage.frames(70);
     EXPECT_EQ(values->getSecureData(kSlotGold), goldBefore + 500);
+    activity.take();
 
     Utility::onShareFin();
     stage.frames(70);
-    EXPECT_TRUE(activity.take().empty()) << "no alert the second time";
+    EXPECT_TRUE(activity.take().empty()) << "nothing at all the second time";
     EXPECT_EQ(notified, 1);
     EXPECT_EQ(values->getSecureData(kSlotGold), goldBefore + 500);
     pm::NotificationCenter::getInstance()->removeAllObservers(target);
