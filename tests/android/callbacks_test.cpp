@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "Jvm.h"
 #include "core/Global.h"
@@ -14,6 +15,15 @@
 #include "engine/base/NotificationCenter.h"
 
 namespace {
+
+// The calls the test is about: saving also asks the activity for the device identifier.
+std::vector<std::u16string> callsBesidesDeviceId() {
+    std::vector<std::u16string> out;
+    for (auto& c : jvm::takeCalls()) {
+        if (c != u"getDeviceId") out.push_back(c);
+    }
+    return out;
+}
 
 // The activity's callbacks, called from Java as the phone would, with the game behind them.
 class Callbacks : public ::testing::Test {
@@ -47,7 +57,7 @@ TEST_F(Callbacks, OfferWallGoldComesBackAndIsAnnouncedInChinese) {
     const int before = ValueSystem::GetInstance()->getSecureData(kSlotGold);
     checkPoints_Java();
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), before + 50);
-    const auto calls = jvm::takeCalls();
+    const auto calls = callsBesidesDeviceId();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], u"getBalance");
     EXPECT_EQ(calls[1], u"showMessageBox|恭喜|获得50金币|确定||");
@@ -57,12 +67,12 @@ TEST_F(Callbacks, OfferWallGoldComesBackAndIsAnnouncedInChinese) {
 TEST_F(Callbacks, FinishedShareIsRewardedOnce) {
     share_Java();
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotShareVersion), 10);
-    auto calls = jvm::takeCalls();
+    auto calls = callsBesidesDeviceId();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], u"share");
     EXPECT_EQ(calls[1].rfind(u"showMessageBox|", 0), 0u);
     share_Java();
-    calls = jvm::takeCalls();
+    calls = callsBesidesDeviceId();
     ASSERT_EQ(calls.size(), 1u) << "no second alert";
     EXPECT_EQ(calls[0], u"share");
 }
@@ -74,8 +84,10 @@ TEST_F(Callbacks, AlertAnswerArrivesIntact) {
     // The message without its last character is another message, and a "no" changes nothing.
     jvm::fireAlertAnswer(u"确定要退出吗？", u"是");
     jvm::fireAlertAnswer(u"确定要退出吗？🎮", u"否");
+    pm::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_FALSE(pm::Director::getInstance()->isEnded());
     jvm::fireAlertAnswer(u"确定要退出吗？🎮", u"是");
+    pm::Director::getInstance()->mainLoop(1.0f / 60);
     EXPECT_TRUE(pm::Director::getInstance()->isEnded());
 }
 
