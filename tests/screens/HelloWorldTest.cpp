@@ -22,6 +22,7 @@ constexpr float kH = 1136;
 class HelloWorldTest : public screentest::GameScreenTest {
 protected:
     HelloWorld* openSelection() {
+        freshStage();
         Global::GetInstance()->m_bIntroDone = true;
         runScene(HelloWorld::createScene());
         return runningLayer<HelloWorld>();
@@ -82,6 +83,8 @@ TEST_F(HelloWorldTest, LockedPagesShowTheLockAndStillOpen) {
     page->getScreenLayer()->setPage(kGameRace);
     tap(pm::Vec2(kW / 2, kH / 2));
     EXPECT_EQ(Global::GetInstance()->m_curGame, kGameRace);
+    advance(0.8f);
+    EXPECT_NE(runningLayer<PrepareLayer>(), nullptr);
 }
 
 TEST_F(HelloWorldTest, SwipeDoesNotOpenAGame) {
@@ -141,6 +144,7 @@ TEST_F(HelloWorldTest, BackKeyAsksBeforeQuitting) {
     step();
     EXPECT_FALSE(pm::Director::getInstance()->isEnded());
     Utility::alertViewHandler(alerts[0].message, global->getString("Common_Yes"));
+    step();
     EXPECT_TRUE(pm::Director::getInstance()->isEnded());
 }
 

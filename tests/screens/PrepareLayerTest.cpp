@@ -24,6 +24,7 @@ constexpr float kH = 1136;
 class PrepareLayerTest : public screentest::GameScreenTest {
 protected:
     PrepareLayer* open(int game) {
+        freshStage();
         Global::GetInstance()->m_curGame = game;
         runScene(PrepareLayer::createScene());
         auto* layer = runningLayer<PrepareLayer>();
@@ -95,15 +96,15 @@ TEST_F(PrepareLayerTest, BuyingRoleOneWithExactly1500) {
     layer->rightCB(nullptr);
     ASSERT_EQ(layer->getRole(), 1);
     ASSERT_NE(layer->getRoleBuyItem(), nullptr);
-    pm::Node* before = layer->getRoleNode();
+    EXPECT_FALSE(layer->getStartItem()->isEnabled());
     layer->unlockLifeCB(nullptr);
     EXPECT_EQ(gold(), 0);
     EXPECT_EQ(values()->getSecureData(3) & 2, 2);  // bird's role mask
     EXPECT_EQ(values()->getSecureData(15), 1);     // and its chosen role
-    EXPECT_EQ(layer->getRoleNode(), before);       // not yet rebuilt
-    advance(0.1f);
-    step();
-    EXPECT_NE(layer->getRoleNode(), before);
+    advance(0.05f);
+    EXPECT_NE(layer->getRoleBuyItem(), nullptr);  // not yet rebuilt
+    EXPECT_FALSE(layer->getStartItem()->isEnabled());
+    advance(0.07f);
     EXPECT_EQ(layer->getHeartCount(), 2);
     EXPECT_EQ(layer->getRoleBuyItem(), nullptr);
     EXPECT_TRUE(layer->getStartItem()->isEnabled());
@@ -206,9 +207,6 @@ TEST_F(PrepareLayerTest, SixthChangeOfGameShowsAnInterstitial) {
     for (int i = 0; i < 6; ++i) {
         open(kGameBird)->changeGameCB(nullptr);
         advance(0.8f);
-        pm::Director::destroyInstance();
-        setFrameSize(kW, kH);
-        pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
     }
     EXPECT_EQ(m_activity.countOf("showInterstitial"), 1);
 }
@@ -260,6 +258,7 @@ TEST_F(PrepareLayerTest, BackgroundVariantsAreDrawnAtRandom) {
             Global::GetInstance()->m_curGame = c.game;
             auto* layer = PrepareLayer::create();
             seen.insert(layer->getBackgroundFrame());
+            layer->cleanup();  // never shown: stop its figure's animation now
         }
         EXPECT_EQ(seen, c.frames);
     }
@@ -294,9 +293,6 @@ TEST_F(PrepareLayerTest, BackgroundLayoutsAndScrolling) {
         } else {
             EXPECT_FLOAT_EQ(std::abs(a.x - b.x), kW - 1);
         }
-        pm::Director::destroyInstance();
-        setFrameSize(kW, kH);
-        pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
     }
 }
 
@@ -352,9 +348,7 @@ TEST_F(PrepareLayerTest, ScreenBandsPlaceTheRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fh / c.fw);
-        pm::Director::destroyInstance();
-        setFrameSize(c.fw, c.fh);
-        pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
+        restartDirector(c.fw, c.fh);
         PrepareLayer* layer = open(kGameBaseball);
         EXPECT_FLOAT_EQ(layer->getMenuY(), c.menuY);
         EXPECT_FLOAT_EQ(layer->getStartItem()->getPositionY(), c.startY);

@@ -20,6 +20,7 @@ constexpr float kW = 640;
 class PrepareRewardsTest : public screentest::GameScreenTest {
 protected:
     PrepareLayer* open() {
+        freshStage();
         Global::GetInstance()->m_curGame = kGameBird;
         runScene(PrepareLayer::createScene());
         return runningLayer<PrepareLayer>();
@@ -151,8 +152,7 @@ TEST_F(PrepareRewardsTest, WheelButtonHeightByBand) {
     };
     for (const Case& c : {Case{768, 1024, 230}, Case{640, 960, 240}, Case{640, 1136, 280}}) {
         SCOPED_TRACE(c.wy);
-        pm::Director::destroyInstance();
-        setFrameSize(c.fw, c.fh);
+        restartDirector(c.fw, c.fh);
         PrepareLayer* layer = open();
         postNetworkTime("2014-12-20 21:53:00");
         EXPECT_FLOAT_EQ(layer->getWheelItem()->getPositionY(), 1136 / 2 - c.wy);

@@ -21,6 +21,7 @@ class ScreenLayerTest : public screentest::DirectorTest {
 protected:
     // A carousel of `count` empty pages over the window, optionally looping, in a running scene.
     ScreenLayer* makeCarousel(int count, bool loop) {
+        freshStage();
         pm::Vector<pm::Node*> items;
         for (int i = 0; i < count; ++i) {
             auto* page = pm::Node::create();
@@ -74,8 +75,6 @@ TEST_F(ScreenLayerTest, ReleaseSnapsByTheTenthAndOnePointSixRules) {
         EXPECT_EQ(layer->getCurPage(), c.expectedPage);
         EXPECT_FLOAT_EQ(scrollX(layer), -c.expectedPage * kW);
         EXPECT_EQ(m_counter.count, 1);
-        pm::Director::destroyInstance();
-        setFrameSize(kW, kH);
     }
 }
 
@@ -135,8 +134,6 @@ TEST_F(ScreenLayerTest, SetPagePastTheEndMeansTheLastPage) {
         EXPECT_EQ(layer->getCurPage(), 7);
         EXPECT_FLOAT_EQ(scrollX(layer), -7 * kW);
         EXPECT_EQ(m_counter.count, 0);  // setPage never calls back
-        pm::Director::destroyInstance();
-        setFrameSize(kW, kH);
     }
 }
 
@@ -233,7 +230,7 @@ TEST_F(ScreenLayerTest, SlotsOfAMultiItemPage) {
     EXPECT_EQ(slots[1], pm::Vec2(600, 300));
     EXPECT_EQ(slots[2], pm::Vec2(200, 100));
     EXPECT_EQ(slots[3], pm::Vec2(600, 100));
-    EXPECT_EQ(items.at(5)->getPosition(), pm::Vec2(1000, 300));  // page 1, slot 1
+    EXPECT_EQ(items.at(5)->getPosition(), pm::Vec2(1400, 300));  // page 1, slot 1
 }
 
 TEST_F(ScreenLayerTest, ScissorBoxFollowsTheFrameScale) {

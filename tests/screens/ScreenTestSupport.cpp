@@ -77,6 +77,7 @@ void DirectorTest::TearDown() {
 }
 
 void DirectorTest::setFrameSize(float width, float height) {
+    m_frameSize = pm::Size(width, height);
     auto* director = pm::Director::getInstance();
     auto* view = pm::GLView::create("test");
     view->setFrameSize(width, height);
@@ -148,6 +149,22 @@ void DirectorTest::backKey() {
     view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, false);
 }
 
+void DirectorTest::restartDirector() {
+    restartDirector(m_frameSize.width, m_frameSize.height);
+}
+
+void DirectorTest::restartDirector(float width, float height) {
+    pm::Director::destroyInstance();
+    setFrameSize(width, height);
+    onDirectorRestarted();
+}
+
+void DirectorTest::freshStage() {
+    if (pm::Director::getInstance()->getRunningScene()) {
+        restartDirector();
+    }
+}
+
 void DirectorTest::runScene(pm::Scene* scene) {
     pm::Director::getInstance()->runWithScene(scene);
     step();
@@ -172,6 +189,11 @@ void GameScreenTest::SetUp() {
     global->m_netSeconds = 0;
     global->m_netElapsed = 0;
     global->loadStrings();
+    values->m_extra[0] = 1;  // the launch has granted the starting gold
+    onDirectorRestarted();
+}
+
+void GameScreenTest::onDirectorRestarted() {
     pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
 }
 

@@ -67,8 +67,16 @@ protected:
 
     // Runs `scene` as the first scene and lets it enter.
     void runScene(pm::Scene* scene);
+    // A fresh director (scenes, caches and listeners gone), with the current or a new frame size.
+    void restartDirector();
+    void restartDirector(float width, float height);
+    // A fresh director only when a scene is already running: call before building the next one.
+    void freshStage();
+    // Called after the director was made fresh; screen tests reload their atlases here.
+    virtual void onDirectorRestarted() {}
 
     std::unique_ptr<pm::NullRenderBackend> m_backend;
+    pm::Size m_frameSize{640, 1136};
     RecordingActivity m_activity;
     std::string m_writable;
 };
@@ -82,6 +90,7 @@ class GameScreenTest : public DirectorTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    void onDirectorRestarted() override;
     // The scene's main layer (its first child) as T, or null.
     template <class T>
     static T* runningLayer() {
