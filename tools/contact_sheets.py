@@ -78,6 +78,15 @@ def main():
     plists = args.plists or sorted(p for p in glob.glob(os.path.join(args.assets, "**", "*.plist"), recursive=True)
                                    if "_anim" not in p and "particle" not in os.path.basename(p))
     os.makedirs(args.out, exist_ok=True)
+    if not args.plists:
+        # the pictures shipped as plain files
+        loose = {}
+        for rel in ("Splash.png", "fonts/digital_big.png", "fonts/digital_medium.png", "particleFireworks.png",
+                    "particle_bomb.png"):
+            path = os.path.join(args.assets, rel)
+            if os.path.exists(path):
+                loose[rel] = Image.open(path).convert("RGBA")
+        sheet("plain picture files", loose, cell=300, cols=5).save(os.path.join(args.out, "files.png"), optimize=True)
     for p in plists:
         rel = os.path.relpath(p, args.assets)
         name = rel.replace("/", "_").replace(".plist", "")
