@@ -51,6 +51,8 @@ Director::Director() {
 
 Director::~Director() {
     purge();
+    // Actions may hold the last reference to nodes, whose destructors still need the dispatcher.
+    _actionManager->removeAllActions();
     AutoreleasePool::getInstance()->clear();
     SpriteFrameCache::destroyInstance();
     AnimationCache::destroyInstance();
