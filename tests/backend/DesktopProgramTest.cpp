@@ -1,0 +1,188 @@
+// The pellomar program run as a player or a script would run it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/renderer/Image.h"
+
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string output;
+};
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+Result run(const std::vector<std::string>& args) {
+    std::string command = quote(PELLOMAR_BINARY);
+    for (const std::string& a : args)
+        command += " " + quote(a);
+    command += " 2>&1";
+    Result r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return r;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class DesktopProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pellomar-desktop-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + quote(dir)).c_str()); }
+    std::string dir;
+};
+
+TEST_F(DesktopProgramTest, BadCommandLinesStopWithAClearErrorAndCode2) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option"},
+        {{"--size", "10"}, "--size"},
+        {{"--size", "0x100"}, "--size"},
+        {{"--lang", "fr"}, "--lang"},
+        {{"--data-dir"}, "needs a value"},
+        {{"--headless", "--frames", "0"}, "--frames"},
+        {{"--headless", "--frames", "ten"}, "--frames"},
+        {{"--frames", "3"}, "--headless"},
+        {{"--start", "menu:1"}, "--start"},
+        {{"--start", "game:12"}, "0 to 11"},
+        {{"--mute=yes"}, "takes no value"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args)
+            joined += a + " ";
+        SCOPED_TRACE(joined);
+        Result r = run(c.args);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("--help"), std::string::npos);
+    }
+}
+
+TEST_F(DesktopProgramTest, HelpNamesEveryOption) {
+    Result r = run({"--help"});
+    EXPECT_EQ(r.code, 0);
+    for (const char* option : {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames",
+                               "--script", "--dump", "--screenshot", "--start"}) {
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(DesktopProgramTest, HeadlessRunWritesTheScreenshotAndDumpOfItsLastFrame) {
+    struct Case {
+        std::vector<std::string> size;
+        int width, height;
+    };
+    const Case cases[] = {{{}, 640, 1136}, {{"--size", "480x640"}, 480, 640}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const std::string shot = dir + "/out.png", dump = dir + "/dump.json";
+        std::vector<std::string> args = {"--headless", "--frames", "120",        "--screenshot", shot,
+                                         "--dump",     dump,       "--data-dir", dir + "/data"};
+        args.insert(args.end(), c.size.begin(), c.size.end());
+        Result r = run(args);
+        ASSERT_EQ(r.code, 0) << r.output;
+        pm::Image image;
+        ASSERT_TRUE(image.initWithImageFile(shot));
+        EXPECT_EQ(image.getWidth(), c.width);
+        EXPECT_EQ(image.getHeight(), c.height);
+        // Something was drawn: not one flat colour, and opaque.
+        const uint8_t* px = image.getData();
+        bool varied = false;
+        for (size_t i = 4; i < image.getDataLen(); i += 4) {
+            if (px[i] != px[0] || px[i + 1] != px[1] || px[i + 2] != px[2]) varied = true;
+            ASSERT_EQ(px[i + 3], 255);
+        }
+        EXPECT_TRUE(varied);
+        std::string json = readFile(dump);
+        EXPECT_NE(json.find("\"frame\": 120"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"scene\""), std::string::npos);
+        EXPECT_NE(json.find("\"alerts\""), std::string::npos);
+    }
+}
+
+TEST_F(DesktopProgramTest, AShotInTheScriptRendersOffScreen) {
+    const std::string script = dir + "/script.txt", shot = dir + "/shot.png";
+    std::ofstream(script) << "# a picture mid-run\n30 shot " << shot << "\n";
+    Result r = run({"--headless", "--script", script, "--frames", "40", "--data-dir", dir + "/data"});
+    ASSERT_EQ(r.code, 0) << r.output;
+    pm::Image image;
+    ASSERT_TRUE(image.initWithImageFile(shot));
+    EXPECT_EQ(image.getWidth(), 640);
+}
+
+TEST_F(DesktopProgramTest, ABadScriptLineStopsBeforeTheFirstFrame) {
+    const std::string script = dir + "/script.txt", dump = dir + "/dump.json";
+    std::ofstream(script) << "1 tap 320 568\n# fine so far\n5 jump 1 2\n";
+    Result r = run({"--headless", "--script", script, "--dump", dump, "--data-dir", dir + "/data"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.output.find("line 3"), std::string::npos) << r.output;
+    EXPECT_FALSE(std::ifstream(dump).good());  // nothing ran
+    Result missing = run({"--headless", "--script", dir + "/none.txt", "--data-dir", dir + "/data"});
+    EXPECT_NE(missing.code, 0);
+    EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
+}
+
+TEST_F(DesktopProgramTest, TheWindowClosesCleanlyWhenAskedToQuit) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        const std::string data = dir + "/data";
+        execl(PELLOMAR_BINARY, PELLOMAR_BINARY, "--data-dir", data.c_str(), "--mute", "--size", "320x568",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Once the launch has written the save, the window loop runs; give it some frames.
+    const std::string save = dir + "/data/savegame.dat";
+    for (int i = 0; i < 300 && !std::ifstream(save).good(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // SDL turns the terminate signal into its quit event, as closing the window does.
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
