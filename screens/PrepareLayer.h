@@ -143,5 +143,6 @@ private:
     pm::Sprite* m_pRoleName = nullptr;
     std::string m_roleNameFrame;
     int m_heartCount = 0;
-    pm::EventListenerKeyboard* m_pKeyListener = nullptr;
+    // Held: the dispatcher lets go of it when the layer is cleaned up, before the destructor runs.
+    pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
 };
