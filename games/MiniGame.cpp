@@ -47,7 +47,8 @@ void installObservers() {
             name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             name.resize(name.size() - suffix.size());
         }
-        sounds().push_back({Director::getInstance()->getTotalFrames(), name, gain});
+        // Frames count from 1, and a touch belongs to the frame it arrives before.
+        sounds().push_back({Director::getInstance()->getTotalFrames() + 1, name, gain});
     });
     HostHooks::addDumpField("game", &MiniGame::dumpJson);
 }

@@ -81,7 +81,7 @@ public:
 
     // Sound effects played since the current game was made, for the headless dump and tests.
     struct tSoundRecord {
-        unsigned int frame;
+        unsigned int frame;  // the frame it was played in, counted from 1
         std::string name;
         float gain;
     };

@@ -108,11 +108,10 @@ TEST_F(BirdTest, FirstTouchFlapsAndStartsTheRun) {
     EXPECT_NE(game->getRole()->getActionByTag(kTagRoleAnimation), nullptr);
     EXPECT_EQ(bird(game), before);
 
-    const unsigned tapFrame = frame();
     step();
     EXPECT_NEAR(bird(game).y, before.y + 12 - kGravity, 1e-3);
     ASSERT_EQ(playsOf("sfx_wing").size(), 1u);
-    EXPECT_EQ(playsOf("sfx_wing")[0], tapFrame);
+    EXPECT_EQ(playsOf("sfx_wing")[0], frame());
     EXPECT_FLOAT_EQ(MiniGame::soundLog().front().gain, 0.8f);
 
     // The ready prompt fades out in half a second and stays in the layer.

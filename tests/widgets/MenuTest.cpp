@@ -229,6 +229,7 @@ TEST_F(MenuTest, FixedPriorityGoesBeforeTheSceneGraph) {
     ASSERT_NE(menu->m_pTouchListener, nullptr);
     EXPECT_EQ(menu->m_pTouchListener->getFixedPriority(), -2);
 
+    RefPtr<MenuAdvance> keep(menu);
     menu->removeFromParent();
     EXPECT_EQ(menu->m_pTouchListener, nullptr);
 }
