@@ -1,0 +1,201 @@
+#include "EngineTest.h"
+
+using namespace pm;
+
+namespace {
+// A listener that records what reaches it.
+EventListenerTouchOneByOne* listen(std::vector<std::string>& log, const std::string& name, bool claim,
+                                   bool swallow) {
+    auto* l = EventListenerTouchOneByOne::create();
+    l->setSwallowTouches(swallow);
+    l->onTouchBegan = [&log, name, claim](Touch*, Event*) {
+        log.push_back(name + ":began");
+        return claim;
+    };
+    l->onTouchMoved = [&log, name](Touch*, Event*) { log.push_back(name + ":moved"); };
+    l->onTouchEnded = [&log, name](Touch*, Event*) { log.push_back(name + ":ended"); };
+    l->onTouchCancelled = [&log, name](Touch*, Event*) { log.push_back(name + ":cancelled"); };
+    return l;
+}
+}  // namespace
+
+class EventsTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene();
+        dispatcher = Director::getInstance()->getEventDispatcher();
+    }
+    Layer* layer(int z) {
+        Layer* l = Layer::create();
+        scene->addChild(l, z);
+        return l;
+    }
+    Scene* scene = nullptr;
+    EventDispatcher* dispatcher = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(EventsTest, PriorityOrderFixedNegativeThenFrontMostThenFixedPositive) {
+    Layer* back = layer(0);
+    Layer* front = layer(5);
+    Layer* tieLater = layer(0);  // same z as back, added later: in front of it
+    dispatcher->addEventListenerWithFixedPriority(listen(log, "fixed+1", false, false), 1);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "back", false, false), back);
+    dispatcher->addEventListenerWithFixedPriority(listen(log, "fixed-2", false, false), -2);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "front", false, false), front);
+    dispatcher->addEventListenerWithFixedPriority(listen(log, "fixed-5", false, false), -5);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "tie", false, false), tieLater);
+    down(10, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"fixed-5:began", "fixed-2:began", "front:began", "tie:began",
+                                             "back:began", "fixed+1:began"}));
+}
+
+TEST_F(EventsTest, ChildrenAreInFrontOfTheirParentAndNegativeZBehind) {
+    Layer* parent = layer(0);
+    Node* child = Node::create();
+    Node* under = Node::create();
+    parent->addChild(child, 0);
+    parent->addChild(under, -1);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "parent", false, false), parent);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "under", false, false), under);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "child", false, false), child);
+    down(1, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"child:began", "parent:began", "under:began"}));
+}
+
+TEST_F(EventsTest, SwallowingOverlayTakesTheTouchAndItsLaterPhases) {
+    Layer* screen = layer(0);
+    Layer* overlay = layer(10);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "screen", true, true), screen);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "overlay", true, true), overlay);
+    down(5, 5);
+    move(6, 6);
+    up(6, 6);
+    EXPECT_EQ(log, (std::vector<std::string>{"overlay:began", "overlay:moved", "overlay:ended"}));
+}
+
+TEST_F(EventsTest, NonSwallowingClaimLetsLowerListenersSeeTheTouch) {
+    Layer* screen = layer(0);
+    Layer* carousel = layer(10);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "screen", true, true), screen);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "carousel", true, false), carousel);
+    down(5, 5);
+    up(5, 5);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"carousel:began", "screen:began", "carousel:ended", "screen:ended"}));
+}
+
+TEST_F(EventsTest, OnlyClaimedTouchesGetLaterPhases) {
+    Layer* a = layer(0);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "a", false, true), a);
+    down(1, 1);
+    move(2, 2);
+    up(2, 2);
+    EXPECT_EQ(log, std::vector<std::string>{"a:began"});
+}
+
+TEST_F(EventsTest, ListenersOfNodesOffStageArePaused) {
+    Layer* off = Layer::create();
+    RefPtr<Layer> keep(off);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "off", true, true), off);
+    down(1, 1);
+    up(1, 1);
+    EXPECT_TRUE(log.empty());
+    scene->addChild(off);
+    down(1, 1);
+    EXPECT_EQ(log, std::vector<std::string>{"off:began"});
+    off->removeFromParentAndCleanup(false);
+    up(1, 1);
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(EventsTest, ListenerMayRemoveItselfAndItsNodeDuringItsCallback) {
+    Layer* a = layer(5);
+    Layer* b = layer(0);
+    auto* la = EventListenerTouchOneByOne::create();
+    la->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("a");
+        dispatcher->removeEventListener(la);
+        a->removeFromParent();
+        return false;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(la, a);
+    dispatcher->addEventListenerWithSceneGraphPriority(listen(log, "b", false, false), b);
+    down(1, 1);
+    up(1, 1);
+    down(1, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b:began", "b:began"}));
+}
+
+TEST_F(EventsTest, ListenerAddedDuringDispatchWaitsForTheNextTouch) {
+    Layer* a = layer(0);
+    auto* la = EventListenerTouchOneByOne::create();
+    la->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("a");
+        if (log.size() == 1)
+            dispatcher->addEventListenerWithFixedPriority(listen(log, "new", false, false), 3);
+        return false;
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(la, a);
+    down(1, 1, 1);
+    down(1, 1, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "a", "new:began"}));
+}
+
+TEST_F(EventsTest, EveryKeyboardListenerGetsEveryReleaseAndBackIsSix) {
+    EXPECT_EQ(int(EventKeyboard::KeyCode::KEY_BACK), 6);
+    std::vector<int> got;
+    for (int i = 0; i < 2; ++i) {
+        auto* k = EventListenerKeyboard::create();
+        k->onKeyReleased = [&got, i](EventKeyboard::KeyCode code, Event*) {
+            got.push_back(i * 100 + int(code));
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(k, layer(i));
+    }
+    view->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
+    EXPECT_TRUE(got.empty());
+    view->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0] % 100, 6);
+    EXPECT_EQ(got[1] % 100, 6);
+}
+
+TEST_F(EventsTest, TouchLocationsAreDesignPointsFromFramePixels) {
+    // A 1280 x 1920 frame: no-border scale 2 (1920 / 1136 < 2), the width fits, the height overflows.
+    view->setFrameSize(1280, 1920);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 2.0f);
+    Size visible = view->getVisibleSize();
+    EXPECT_FLOAT_EQ(visible.width, 640);
+    EXPECT_FLOAT_EQ(visible.height, 960);
+    EXPECT_FLOAT_EQ(view->getVisibleOrigin().y, (1136 - 960) / 2.0f);
+
+    Vec2 seen;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        seen = t->getLocation();
+        return true;
+    };
+    dispatcher->addEventListenerWithFixedPriority(l, -1);
+    intptr_t id = 0;
+    float x = 640, y = 0;  // top middle of the frame
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_FLOAT_EQ(seen.x, 320);
+    EXPECT_FLOAT_EQ(seen.y, 1136 - 88);
+}
+
+TEST_F(EventsTest, NoBorderScaleTableAndWideFrames) {
+    struct Case {
+        float fw, fh, scale, visW, visH;
+    };
+    for (Case c : {Case{640, 1136, 1, 640, 1136}, Case{768, 1024, 1.2f, 640, 1024 / 1.2f},
+                   Case{1136, 640, 1775.0f / 1000, 640, 640 / 1.775f}}) {
+        view->setFrameSize(c.fw, c.fh);
+        EXPECT_NEAR(view->getScaleX(), c.scale, 1e-4) << c.fw << "x" << c.fh;
+        EXPECT_NEAR(view->getVisibleSize().width, c.visW, 1e-3);
+        EXPECT_NEAR(view->getVisibleSize().height, c.visH, 1e-3);
+        Vec2 p = view->frameToDesign(view->designToFrame(Vec2(100, 700)));
+        EXPECT_NEAR(p.x, 100, 1e-3);
+        EXPECT_NEAR(p.y, 700, 1e-3);
+    }
+}

@@ -1,0 +1,134 @@
+#include <fstream>
+
+#include "EngineTest.h"
+
+using namespace pm;
+
+namespace {
+struct Observer : Ref {
+    static Observer* make() {
+        auto* o = new Observer();
+        o->autorelease();
+        return o;
+    }
+    void onNote(Ref* obj) {
+        ++count;
+        last = obj;
+    }
+    int count = 0;
+    Ref* last = nullptr;
+};
+}  // namespace
+
+class ServicesTest : public EngineTest {};
+
+TEST_F(ServicesTest, NotificationsReachObserversWithTheSenderFilter) {
+    auto* nc = NotificationCenter::getInstance();
+    RefPtr<Observer> any(Observer::make()), filtered(Observer::make());
+    RefPtr<Observer> senderA(Observer::make()), senderB(Observer::make());
+    nc->addObserver(any, callfuncO_selector(Observer::onNote), "Gold", nullptr);
+    nc->addObserver(filtered, callfuncO_selector(Observer::onNote), "Gold", senderA);
+    nc->addObserver(any, callfuncO_selector(Observer::onNote), "Gold", nullptr);  // duplicate: ignored
+    nc->postNotification("Gold");
+    nc->postNotification("Gold", senderB);
+    nc->postNotification("Gold", senderA);
+    nc->postNotification("Score");
+    EXPECT_EQ(any->count, 3);
+    EXPECT_EQ(filtered->count, 1);
+    EXPECT_EQ(any->last, senderA.get());
+}
+
+TEST_F(ServicesTest, ObserversMayRemoveThemselvesAndOthersWhilePosting) {
+    auto* nc = NotificationCenter::getInstance();
+    RefPtr<Observer> later(Observer::make());
+    int first = 0;
+    Observer* self = Observer::make();
+    RefPtr<Observer> keep(self);
+    nc->addObserver(
+        self,
+        [&](Ref*) {
+            ++first;
+            nc->removeAllObservers(self);
+            nc->removeObserver(later, "N");
+        },
+        "N", nullptr);
+    nc->addObserver(later, callfuncO_selector(Observer::onNote), "N", nullptr);
+    nc->postNotification("N");
+    nc->postNotification("N");
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(later->count, 0);
+    EXPECT_EQ(nc->getObserverCount("N"), 0);
+}
+
+TEST_F(ServicesTest, SettingsPersistAcrossInstancesAndSurviveADamagedFile) {
+    auto* ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("LevelScrollPage", 7), 7);
+    ud->setIntegerForKey("LevelScrollPage", 3);
+    ud->setStringForKey("ratetime", "2014-07-11 09:00:00");
+    ud->setStringForKey("odd <key> & \"quotes\"", "a&b<c>");
+    EXPECT_TRUE(ud->flush());
+    UserDefault::destroyInstance();
+    ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("LevelScrollPage"), 3);
+    EXPECT_EQ(ud->getStringForKey("ratetime"), "2014-07-11 09:00:00");
+    EXPECT_EQ(ud->getStringForKey("odd <key> & \"quotes\""), "a&b<c>");
+
+    UserDefault::destroyInstance();
+    std::ofstream(UserDefault::getXMLFilePath(), std::ios::trunc) << "<userDefaultRoot><entry key=";
+    ud = UserDefault::getInstance();
+    EXPECT_EQ(ud->getIntegerForKey("LevelScrollPage", -1), -1);
+    EXPECT_EQ(logsContaining("damaged"), 1u);
+}
+
+TEST_F(ServicesTest, AFailedSettingsWriteKeepsTheOldFile) {
+    auto* ud = UserDefault::getInstance();
+    ud->setIntegerForKey("k", 1);
+    std::string path = UserDefault::getXMLFilePath();
+    // A directory where the temporary file would go makes the write fail.
+    ASSERT_TRUE(FileUtils::getInstance()->createDirectory(path + ".tmp"));
+    EXPECT_FALSE(ud->flush());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("k"), 1);
+}
+
+TEST_F(ServicesTest, FilesResolveThroughSearchPathsInOrder) {
+    auto* fu = FileUtils::getInstance();
+    std::string a = writable + "a/", b = writable + "b/";
+    fu->createDirectory(a);
+    fu->createDirectory(b);
+    std::ofstream(b + "strings_en") << "Common_OK=OK\n";
+    std::ofstream(a + "both") << "from a";
+    std::ofstream(b + "both") << "from b";
+    fu->setSearchPaths({a, b});
+    EXPECT_EQ(fu->fullPathForFilename("strings_en"), b + "strings_en");
+    EXPECT_EQ(fu->getStringFromFile("both"), "from a");
+    EXPECT_TRUE(fu->isFileExist("strings_en"));
+    EXPECT_FALSE(fu->isFileExist("strings"));
+    EXPECT_FALSE(fu->isFileExist("a")) << "directories are not files";
+    EXPECT_EQ(fu->fullPathForFilename("nowhere"), "nowhere");
+    EXPECT_TRUE(fu->getDataFromFile("nowhere").isNull());
+    EXPECT_EQ(fu->getWritablePath(), writable + "/");
+}
+
+TEST_F(ServicesTest, HostHooksReplaceFieldsByName) {
+    HostHooks::addDumpField("slots", [] { return "[1]"; });
+    HostHooks::addDumpField("game", [] { return "{}"; });
+    HostHooks::addDumpField("slots", [] { return "[2]"; });
+    ASSERT_EQ(HostHooks::dumpFields().size(), 2u);
+    EXPECT_EQ(HostHooks::dumpFields()[0].first, "slots");
+    EXPECT_EQ(HostHooks::dumpFields()[0].second(), "[2]");
+    EXPECT_EQ(HostHooks::listAlerts(), "[]");
+    EXPECT_FALSE(HostHooks::answerAlert("OK"));
+    HostHooks::setAlertAnswerer([](const std::string& b) { return b == "OK"; });
+    EXPECT_TRUE(HostHooks::answerAlert("OK"));
+}
+
+TEST_F(ServicesTest, ApplicationLanguageCodeAndInstance) {
+    struct App : Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } app;
+    EXPECT_EQ(Application::getInstance(), &app);
+    EXPECT_EQ(app.getCurrentLanguage(), LanguageType::ENGLISH);
+    app.setCurrentLanguageCode("zh");
+    EXPECT_EQ(app.getCurrentLanguage(), LanguageType::CHINESE);
+}
