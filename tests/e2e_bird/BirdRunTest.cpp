@@ -1,0 +1,259 @@
+// One bird run through the real program: launched straight into the game, a flap, a fall to the
+// ground, the score board, its play button and back to the prepare screen, with the save checked.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Just enough JSON to read the dumps.
+struct Json {
+    enum class Type { Null, Bool, Number, String, Array, Object } type = Type::Null;
+    bool boolean = false;
+    double number = 0;
+    std::string text;
+    std::vector<Json> items;
+    std::map<std::string, Json> fields;
+
+    const Json& operator[](const std::string& key) const {
+        static const Json none;
+        auto it = fields.find(key);
+        return it == fields.end() ? none : it->second;
+    }
+    const Json& operator[](size_t i) const {
+        static const Json none;
+        return i < items.size() ? items[i] : none;
+    }
+    bool isNull() const { return type == Type::Null; }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const std::string& s) : m_s(s) {}
+    bool read(Json& out) {
+        if (!value(out)) return false;
+        space();
+        return m_i == m_s.size();
+    }
+
+private:
+    void space() {
+        while (m_i < m_s.size() && std::isspace(static_cast<unsigned char>(m_s[m_i])))
+            ++m_i;
+    }
+    bool literal(const char* word) {
+        const std::string w = word;
+        if (m_s.compare(m_i, w.size(), w) != 0) return false;
+        m_i += w.size();
+        return true;
+    }
+    bool string(std::string& out) {
+        if (m_s[m_i] != '"') return false;
+        ++m_i;
+        while (m_i < m_s.size() && m_s[m_i] != '"') {
+            if (m_s[m_i] == '\\' && m_i + 1 < m_s.size()) {
+                ++m_i;
+                if (m_s[m_i] == 'u') {
+                    out += '?';
+                    m_i += 4;
+                } else {
+                    out += m_s[m_i] == 'n' ? '\n' : m_s[m_i];
+                }
+            } else {
+                out += m_s[m_i];
+            }
+            ++m_i;
+        }
+        if (m_i >= m_s.size()) return false;
+        ++m_i;
+        return true;
+    }
+    bool value(Json& out) {
+        space();
+        if (m_i >= m_s.size()) return false;
+        const char c = m_s[m_i];
+        if (c == '{') {
+            out.type = Json::Type::Object;
+            ++m_i;
+            space();
+            if (m_s[m_i] == '}') return ++m_i, true;
+            for (;;) {
+                space();
+                std::string key;
+                if (!string(key)) return false;
+                space();
+                if (m_s[m_i++] != ':') return false;
+                if (!value(out.fields[key])) return false;
+                space();
+                if (m_s[m_i] == ',') {
+                    ++m_i;
+                    continue;
+                }
+                return m_s[m_i++] == '}';
+            }
+        }
+        if (c == '[') {
+            out.type = Json::Type::Array;
+            ++m_i;
+            space();
+            if (m_s[m_i] == ']') return ++m_i, true;
+            for (;;) {
+                out.items.emplace_back();
+                if (!value(out.items.back())) return false;
+                space();
+                if (m_s[m_i] == ',') {
+                    ++m_i;
+                    continue;
+                }
+                return m_s[m_i++] == ']';
+            }
+        }
+        if (c == '"') {
+            out.type = Json::Type::String;
+            return string(out.text);
+        }
+        if (literal("null")) return true;
+        if (literal("true")) {
+            out.type = Json::Type::Bool;
+            out.boolean = true;
+            return true;
+        }
+        if (literal("false")) {
+            out.type = Json::Type::Bool;
+            return true;
+        }
+        char* end = nullptr;
+        out.number = std::strtod(m_s.c_str() + m_i, &end);
+        if (end == m_s.c_str() + m_i) return false;
+        out.type = Json::Type::Number;
+        m_i = static_cast<size_t>(end - m_s.c_str());
+        return true;
+    }
+
+    const std::string& m_s;
+    size_t m_i = 0;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Json readDump(const std::string& path) {
+    Json out;
+    const std::string text = readFile(path);
+    EXPECT_FALSE(text.empty()) << path;
+    EXPECT_TRUE(JsonReader(text).read(out)) << path << ":\n" << text;
+    return out;
+}
+
+// Frames of the dump's sounds with that name.
+std::vector<int> playsOf(const Json& dump, const std::string& name) {
+    std::vector<int> frames;
+    for (const Json& sound : dump["game"]["sounds"].items) {
+        if (sound["name"].text == name) frames.push_back(static_cast<int>(sound["frame"].number));
+    }
+    return frames;
+}
+
+class BirdRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/pellomar_e2e_bird_XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        ASSERT_NE(made, nullptr);
+        m_dir = made;
+    }
+    void TearDown() override {
+        if (m_dir.rfind("/tmp/pellomar_e2e_bird_", 0) == 0 && !HasFailure()) {
+            const std::string cmd = "rm -rf '" + m_dir + "'";
+            if (std::system(cmd.c_str()) != 0) {
+            }
+        }
+    }
+
+    // Runs the program headless on `script`; returns its exit status.
+    int play(const std::string& script, const std::string& extra = "") {
+        const std::string scriptPath = m_dir + "/run.script";
+        std::ofstream(scriptPath) << script;
+        const std::string cmd = std::string("'") + PELLOMAR_BINARY + "' --headless --start game:0 --lang en" +
+                                " --data-dir '" + m_dir + "/data' --script '" + scriptPath + "' " + extra +
+                                " > '" + m_dir + "/out.txt' 2>&1";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string path(const std::string& name) const { return m_dir + "/" + name; }
+
+    std::string m_dir;
+};
+
+TEST_F(BirdRun, OneRunToTheBoardAndBack) {
+    std::ostringstream script;
+    script << "# the first touch flaps and starts the run; with one life the ground ends it\n"
+           << "5 tap 320 300\n"
+           << "12 dump " << path("playing.json") << "\n"
+           << "40 key back\n"
+           << "230 dump " << path("board.json") << "\n"
+           << "# the board's play button\n"
+           << "240 tap 190 358\n"
+           << "300 dump " << path("back.json") << "\n";
+    ASSERT_EQ(play(script.str()), 0) << readFile(path("out.txt"));
+
+    const Json playing = readDump(path("playing.json"));
+    EXPECT_EQ(playing["scene"].text, "BirdGame");
+    const Json& game = playing["game"];
+    ASSERT_FALSE(game.isNull());
+    EXPECT_EQ(game["state"].number, 1);
+    EXPECT_EQ(game["lives"].number, 1);
+    EXPECT_EQ(game["score"].number, 0);
+    EXPECT_NEAR(game["role"]["x"].number, 192, 1e-3);
+    EXPECT_GT(game["role"]["y"].number, 560);
+    EXPECT_GT(game["role"]["width"].number, 0);
+    EXPECT_GT(game["role"]["height"].number, 0);
+    ASSERT_EQ(playsOf(playing, "sfx_wing").size(), 1u);
+    EXPECT_NEAR(playsOf(playing, "sfx_wing")[0], 5, 1);
+    EXPECT_NEAR(game["sounds"][0]["gain"].number, 0.8, 1e-4);
+
+    // The back key while playing did nothing; the run ended on the ground and the board is up.
+    const Json board = readDump(path("board.json"));
+    EXPECT_EQ(board["scene"].text, "BirdGame");
+    EXPECT_EQ(board["game"]["state"].number, 2);
+    EXPECT_EQ(board["game"]["lives"].number, 0);
+    const auto hits = playsOf(board, "sfx_hit");
+    const auto swooshes = playsOf(board, "sfx_swooshing");
+    ASSERT_EQ(hits.size(), 1u);
+    ASSERT_EQ(swooshes.size(), 2u);
+    EXPECT_NEAR(swooshes[0] - hits[0], 52, 1);
+    EXPECT_NEAR(swooshes[1] - swooshes[0], 30, 1);
+    EXPECT_TRUE(playsOf(board, "sfx_die").empty());
+
+    const Json back = readDump(path("back.json"));
+    EXPECT_EQ(back["scene"].text, "PrepareLayer");
+    EXPECT_TRUE(back["game"].isNull());
+    const Json& slots = back["slots"];
+    ASSERT_EQ(slots.items.size(), 47u);
+    EXPECT_EQ(slots[0].number, 0);     // the run's score
+    EXPECT_EQ(slots[1].number, 1000);  // a fresh install's gold, nothing earned
+    EXPECT_EQ(slots[2].number, 0);     // no lives left
+    EXPECT_EQ(slots[30].number, 0);    // the bird's best
+
+    struct stat saved {};
+    ASSERT_EQ(stat((m_dir + "/data/savegame.dat").c_str(), &saved), 0);
+    EXPECT_EQ(saved.st_size, 10240);
+}
+
+}  // namespace
