@@ -87,9 +87,8 @@ HelloWorld::HelloWorld() {
 
 HelloWorld::~HelloWorld() {
     pm::NotificationCenter::getInstance()->removeObserver(this, kNotificationRateOrShareFin);
-    if (m_pKeyListener && m_pKeyListener->isRegistered()) {
-        pm::Director::getInstance()->getEventDispatcher()->removeEventListener(m_pKeyListener);
-    }
+    // The key listener is not touched here: cleanup and the node's own destructor remove it, and
+    // by then it may already be freed.
     for (const char* atlas : kIntroAtlases) {
         pm::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(atlas);
     }

@@ -106,6 +106,8 @@ protected:
         JavaBridge::setCaller(&activity);
     }
     void TearDown() override {
+        // Objects a test made without running a frame wait in the pool.
+        pm::AutoreleasePool::getInstance()->clear();
         JavaBridge::setCaller(nullptr);
         pm::UserDefault::destroyInstance();
         removeTree(m_dir);
