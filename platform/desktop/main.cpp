@@ -10,8 +10,8 @@
 #include "engine/network/HttpClient.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
-#include "platform/desktop/StartHandler.h"
 #include "platform/desktop/activity/DesktopActivity.h"
+#include "screens/PrepareLayer.h"
 
 namespace {
 
@@ -53,12 +53,11 @@ int main(int argc, char** argv) {
         const std::string kind = options.startKind;
         const int index = options.startIndex;
         GameApp::setFirstSceneFactory([kind, index]() -> pm::Scene* {
-            if (!desktopStartHandler()) {
-                std::fprintf(stderr, "pellomar: --start %s:%d is not available yet; starting normally\n",
+            pm::Scene* scene = createStartScene(kind, index);
+            if (!scene)
+                std::fprintf(stderr, "pellomar: --start %s:%d has no scene; starting normally\n",
                              kind.c_str(), index);
-                return nullptr;
-            }
-            return desktopStartHandler()(kind, index);
+            return scene;
         });
     }
 
