@@ -394,4 +394,17 @@ TEST_F(BirdTest, EveryFourthGameOverShowsAnInterstitial) {
     EXPECT_EQ(seen, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 2}));
 }
 
+TEST_F(BirdTest, MissingArtStillPlaysToTheBoard) {
+    SpriteFrameCache::destroyInstance();
+    AnimationCache::destroyInstance();
+    BirdGame* game = start();
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(game->getRole(), nullptr);
+    tap(320, 300);
+    ASSERT_GT(stepUntil([&] { return game->getState() == MiniGame::kStateOver; }), 0);
+    step(120);
+    EXPECT_EQ(Global::GetInstance()->m_pGameLayer, game);
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 1000);
+}
+
 }  // namespace
