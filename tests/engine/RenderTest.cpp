@@ -1,0 +1,186 @@
+#include <fstream>
+
+#include "EngineTest.h"
+
+using namespace pm;
+
+namespace {
+// A node that queues a scissor box around its children, as a clipping node does.
+class Clipper : public Node {
+public:
+    static Clipper* create(const Rect& box) {
+        auto* c = new Clipper();
+        c->_box = box;
+        c->autorelease();
+        return c;
+    }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        uint32_t flags = processParentFlags(parentTransform, parentFlags);
+        Director::getInstance()->pushMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+        Director::getInstance()->loadMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW, _modelViewTransform);
+        _before.init(_globalZOrder);
+        _before.func = [this, renderer] { renderer->enableScissor(_box); };
+        renderer->addCommand(&_before);
+        for (Node* c : _children)
+            c->visit(renderer, _modelViewTransform, flags);
+        _after.init(_globalZOrder);
+        _after.func = [renderer] { renderer->disableScissor(); };
+        renderer->addCommand(&_after);
+        Director::getInstance()->popMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW);
+    }
+
+private:
+    Rect _box;
+    CustomCommand _before, _after;
+};
+}  // namespace
+
+class RenderTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        scene = runScene();
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist");
+    }
+    Sprite* frame(const char* name) {
+        Sprite* s = Sprite::createWithSpriteFrameName(name);
+        scene->addChild(s);
+        return s;
+    }
+    const NullRenderBackend::FrameStats& draw() {
+        step(1);
+        return backend.getLastFrameStats();
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(RenderTest, ConsecutiveQuadsSharingTextureBlendAndFilterBatch) {
+    for (int i = 0; i < 3; ++i)
+        frame("plain.png");
+    EXPECT_EQ(draw().quads, 3u);
+    EXPECT_EQ(backend.getLastFrameStats().drawCalls, 1u);
+
+    Sprite* other = Sprite::create("digits.png");  // another texture breaks the run
+    scene->addChild(other);
+    frame("turned.png");
+    EXPECT_EQ(draw().drawCalls, 3u);
+
+    Sprite* additive = frame("plain.png");
+    additive->setBlendFunc(BlendFunc::ADDITIVE);
+    EXPECT_EQ(draw().drawCalls, 4u);
+
+    other->setVisible(false);
+    EXPECT_EQ(draw().drawCalls, 2u) << "atlas, atlas (additive)";
+}
+
+TEST_F(RenderTest, FilterIsPerTextureAndBreaksBatches) {
+    Sprite* a = Sprite::create("digits.png");
+    Sprite* b = Sprite::create("atlas.png");
+    Sprite* c = Sprite::create("digits.png");
+    scene->addChild(a);
+    scene->addChild(b);
+    scene->addChild(c);
+    b->getTexture()->setAliasTexParameters();
+    EXPECT_TRUE(a->getTexture()->isLinearFilter());
+    EXPECT_FALSE(b->getTexture()->isLinearFilter());
+    EXPECT_EQ(draw().drawCalls, 3u);
+
+    QuadCommand x, y;
+    V3F_C4B_T2F_Quad q;
+    x.init(0, 7, true, false, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    y.init(0, 7, false, false, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    EXPECT_FALSE(canBatch(x, y));
+    y.init(0, 7, true, true, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    EXPECT_TRUE(canBatch(x, y));
+}
+
+TEST_F(RenderTest, CustomCommandsRunInQueueOrderWithScissorBoxes) {
+    Clipper* clip = Clipper::create(Rect(0, 100, 960, 300));
+    scene->addChild(clip);
+    Sprite* inside = Sprite::createWithSpriteFrameName("plain.png");
+    clip->addChild(inside);
+    frame("plain.png");
+    const auto& stats = draw();
+    EXPECT_EQ(stats.customCommands, 2u);
+    ASSERT_EQ(stats.scissorBoxes.size(), 1u);
+    EXPECT_EQ(stats.scissorBoxes[0], Rect(0, 100, 960, 300));
+    EXPECT_EQ(stats.drawCalls, 2u) << "the scissor splits the run of equal quads";
+}
+
+TEST_F(RenderTest, InvisibleAndTransparentThingsDrawNothing) {
+    LayerColor* dim = LayerColor::create(Color4B(0, 0, 0, 120));
+    scene->addChild(dim);
+    EXPECT_EQ(draw().quads, 1u);
+    dim->setOpacity(0);
+    EXPECT_EQ(draw().quads, 0u);
+    Node* hidden = Node::create();
+    hidden->setVisible(false);
+    scene->addChild(hidden);
+    hidden->addChild(Sprite::createWithSpriteFrameName("plain.png"));
+    EXPECT_EQ(draw().quads, 0u);
+}
+
+TEST_F(RenderTest, SpriteQuadFollowsTheNodeTransform) {
+    Sprite* s = frame("plain.png");  // 16 x 8
+    s->setPosition(100, 50);
+    s->setScale(2);
+    step(1);
+    // Centre anchor: corners at 100 +- 16 and 50 +- 8.
+    Mat4 world = s->getNodeToWorldTransform();
+    Vec2 bl = world.transformPoint(Vec2(s->getQuad().bl.x, s->getQuad().bl.y));
+    EXPECT_FLOAT_EQ(bl.x, 84);
+    EXPECT_FLOAT_EQ(bl.y, 42);
+}
+
+TEST_F(RenderTest, DefaultAlphaFormatRGBA4444IsHonouredOnLoad) {
+    Texture2D::setDefaultAlphaPixelFormat(PixelFormat::RGBA4444);
+    Texture2D* t = Director::getInstance()->getTextureCache()->addImage("spark.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelFormat(), PixelFormat::RGBA4444);
+    EXPECT_TRUE(t->hasPixelsInMemory());
+    EXPECT_NE(t->getName(), 0u);
+    EXPECT_FALSE(t->hasPixelsInMemory()) << "decoded pixels are dropped once uploaded";
+
+    uint8_t px[4] = {0xff, 0x80, 0x10, 0x7f};
+    Texture2D raw;
+    raw.initWithData(px, 1, 1);
+    EXPECT_EQ(raw.getPixelFormat(), PixelFormat::RGBA4444);
+}
+
+TEST_F(RenderTest, UnusedTexturesAreRemovedOnRequest) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Sprite* kept = Sprite::create("digits.png");
+    scene->addChild(kept);
+    Sprite* gone = Sprite::create("spark.png");
+    scene->addChild(gone);
+    step(1);
+    gone->removeFromParent();
+    step(1);  // the spark sprite is gone, its texture stays cached
+    EXPECT_NE(cache->getTextureForKey("spark.png"), nullptr);
+    size_t before = backend.getTextureCount();
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("spark.png"), nullptr);
+    EXPECT_EQ(cache->getTextureForKey("atlas.png"), nullptr);
+    EXPECT_NE(cache->getTextureForKey("digits.png"), nullptr);
+    EXPECT_LT(backend.getTextureCount(), before);
+}
+
+TEST_F(RenderTest, RenderTextureSavesAPngInTheWritableDirectory) {
+    Layer* game = Layer::create();
+    scene->addChild(game);
+    game->addChild(Sprite::createWithSpriteFrameName("plain.png"));
+    RenderTexture* rt = RenderTexture::create(64, 48);
+    ASSERT_NE(rt, nullptr);
+    rt->begin();
+    game->visit();
+    rt->end();
+    EXPECT_EQ(backend.getCurrentStats().quads, 1u);
+    ASSERT_TRUE(rt->saveToFile("camera.png", true));
+    Image img;
+    ASSERT_TRUE(img.initWithImageFile(writable + "/camera.png"));
+    EXPECT_EQ(img.getWidth(), 64);
+    EXPECT_EQ(img.getHeight(), 48);
+    // The visit into the texture does not disturb the frame queue.
+    EXPECT_EQ(draw().quads, 1u);
+}
