@@ -35,11 +35,26 @@ bool clearException(JNIEnv* env) {
 
 }  // namespace
 
+namespace {
+
+// A thread the bridge attached is detached again when it ends: the VM aborts on threads that exit
+// attached.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
+}  // namespace
+
 JNIEnv* JniStaticCaller::env() const {
     JNIEnv* e = nullptr;
     if (m_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) return e;
-    // Callers are on the main thread, which the activity attached; attach anyone else once.
+    // Callers are on the main thread, which the activity attached; anyone else is attached here.
     if (m_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
+    t_attached.vm = m_vm;
     return e;
 }
 

@@ -171,6 +171,15 @@ void fireAlertAnswer(const char16_t* message, const char16_t* button) {
     if (threw) throw std::runtime_error("fireAlertAnswer");
 }
 
+int liveThreads() {
+    JNIEnv* e = env();
+    jmethodID id = e->GetStaticMethodID(activity(), "liveThreads", "()I");
+    check(e, "liveThreads");
+    const jint n = e->CallStaticIntMethod(activity(), id);
+    check(e, "liveThreads");
+    return n;
+}
+
 std::u16string u16(const std::string& utf8) {
     return pm_android::utf8ToUtf16(utf8);
 }

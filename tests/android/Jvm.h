@@ -24,6 +24,8 @@ void setString(const char* field, const char16_t* value);  // null sets null
 void setBool(const char* field, bool value);
 void setInt(const char* field, int value);
 void callVoid(const char* method);
+// Threads the VM knows of (attached native threads included).
+int liveThreads();
 // fireAlertAnswer(message, button) on the activity: the path a tapped dialog button takes.
 void fireAlertAnswer(const char16_t* message, const char16_t* button);
 

@@ -175,6 +175,20 @@ void onFreshThread(const std::function<void(JNIEnv*)>& body) {
     t.join();
 }
 
+TEST_F(Bridge, AThreadTheBridgeAttachesIsDetachedWhenItEnds) {
+    const int before = jvm::liveThreads();
+    int during = 0;
+    std::string id;
+    std::thread t([&] {
+        id = getDeviceId_Java();
+        during = jvm::liveThreads();
+    });
+    t.join();
+    EXPECT_EQ(id, "device-1");
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(jvm::liveThreads(), before);
+}
+
 TEST_F(Bridge, CheckerReportsALeakyCaller) {
     // The positive control: were the checker silent, the test below would prove nothing.
     onFreshThread([](JNIEnv* e) {
