@@ -106,8 +106,17 @@ class Atlas:
         frames = {}
         for name, (img, box, (W, H)) in trimmed.items():
             x, y = pos[name]
-            sheet.paste(img, (x, y))
             w, h = img.size
+            # repeat the edge pixels into the gutter so filtering at a frame's border never blends in
+            # transparent texels (a light seam between tiles)
+            for dx, dy, edge in ((-1, 0, (0, 0, 1, h)), (1, 0, (w - 1, 0, w, h)),
+                                (0, -1, (0, 0, w, 1)), (0, 1, (0, h - 1, w, h))):
+                px = x - 1 if dx < 0 else (x + w if dx > 0 else x)
+                py = y - 1 if dy < 0 else (y + h if dy > 0 else y)
+                sheet.paste(img.crop(edge), (px, py))
+            for cx, cy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+                sheet.paste(img.crop((cx, cy, cx + 1, cy + 1)), (x - 1 if cx == 0 else x + w, y - 1 if cy == 0 else y + h))
+            sheet.paste(img, (x, y))
             ox = (box[0] + box[2] - W) // 2
             oy = (H - box[1] - box[3]) // 2
             frames[name] = {

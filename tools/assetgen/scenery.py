@@ -99,7 +99,16 @@ def ground(w, h, top, body, stripe=None, grass=True, seed=1, edge=14):
     return S.draw(w, h, paint)
 
 
+_BAYER = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
+
+
 def opaque_bg(w, h, paint):
+    """A fully opaque picture, ordered-dithered so the engine's 4-4-4-4 textures show no bands."""
+    import numpy as np
+    from PIL import Image
     img = S.draw(w, h, paint)
-    # full-screen pictures are fully opaque so no trimming or blending surprises
-    return img.convert("RGB").convert("RGBA")
+    a = np.asarray(img.convert("RGB"), dtype=np.int16)
+    bayer = (np.array(_BAYER, dtype=np.int16) - 7.5) * 17 / 16
+    tile = np.tile(bayer, (h // 4 + 1, w // 4 + 1))[:h, :w, None]
+    out = np.clip(np.rint(a + tile), 0, 255).astype(np.uint8)
+    return Image.fromarray(out, "RGB").convert("RGBA")

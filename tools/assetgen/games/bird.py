@@ -92,7 +92,7 @@ def build(g):
     g.add("bird_ground.png", Y.ground(640, 260, "lime", "tan", stripe="orange", seed=21), trim=False)
     g.add("bird_pipe.png", pipe(), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
-        frames = [C.figure(f, 72, 64, r=22, cx=38, cy=33, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
+        frames = [C.figure(f, 76, 70, r=25, cx=39, cy=36, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
         g.role(r, frames, 0.1, names)
     g.story(["点击屏幕向上飞。", "穿过水管之间的空隙，", "每穿过一对得一分。", "别碰到水管和地面！"],
             ["Tap to flap upwards.", "Fly through the gap", "between the pipes:", "one point per pair.",
