@@ -57,6 +57,13 @@ std::unique_ptr<GLContext> GLContext::create(const Options& options, std::string
             return nullptr;
         }
     }
+    // The driver stays loaded for the life of the process: loading it again for every context costs
+    // time, and drivers do not give back everything they allocated when unloaded.
+    static bool pinned = false;
+    if (!pinned && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        pinned = true;
+        SDL_GL_LoadLibrary(nullptr);
+    }
     std::unique_ptr<GLContext> result(new GLContext);
     result->window_ = window;
     result->context_ = context;

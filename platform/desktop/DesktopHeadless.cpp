@@ -84,9 +84,6 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options) {
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
     backend.reset();
-    if (context) {
-        context.reset();
-        SDL_Quit();
-    }
+    context.reset();
     return code;
 }

@@ -262,6 +262,5 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options) {
     pm::Director::destroyInstance();
     backend.reset();
     context.reset();
-    SDL_Quit();
     return code;
 }
