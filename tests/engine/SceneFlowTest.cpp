@@ -80,6 +80,7 @@ TEST_F(SceneFlowTest, MenuCallbackMayReplaceTheSceneAndRemoveTheMenu) {
 
 TEST_F(SceneFlowTest, FadeTransitionSwapsScenesAfterItsDurationAndBlocksTouches) {
     Scene* first = runScene();
+    RefPtr<Scene> keepFirst(first);
     first->addChild(MainLayer::create());
     Scene* second = Scene::create();
     second->addChild(Layer::create());
