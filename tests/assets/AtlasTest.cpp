@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/2d/Label.h"
 #include "engine/2d/SpriteFrame.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
@@ -176,14 +177,30 @@ TEST_F(AtlasTest, DigitStripsAndSplashLoad) {
     EXPECT_EQ(splash->getPixelsHigh(), 1136);
 }
 
-TEST_F(AtlasTest, StringTablesAndFontShipBesideTheAtlases) {
+// The number labels step through the strips by whole cells; the text font draws the wheel's countdown and
+// the Chinese alert texts with real glyphs of its own.
+TEST_F(AtlasTest, NumberAndTextLabelsDrawFromTheShippedFiles) {
+    pm::LabelAtlas* big = pm::LabelAtlas::create("0123456789", "fonts/digital_big.png", 48, 72, '.');
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->getContentSize().width, 480);
+    EXPECT_EQ(big->getContentSize().height, 72);
+    pm::LabelAtlas* medium = pm::LabelAtlas::create("1500", "fonts/digital_medium.png", 28, 40, '.');
+    ASSERT_NE(medium, nullptr);
+    EXPECT_EQ(medium->getContentSize().width, 112);
+
     auto* files = pm::FileUtils::getInstance();
-    for (const char* f :
-         {"strings", "strings_en", "fonts/FZCuYuan-M03S.ttf", "fonts/FZCuYuan-M03S.LICENSE.txt"})
+    for (const char* f : {"strings", "strings_en", "fonts/FZCuYuan-M03S.LICENSE.txt"})
         EXPECT_TRUE(files->isFileExist(f)) << f;
-    const std::string ttf = files->getStringFromFile("fonts/FZCuYuan-M03S.ttf");
-    ASSERT_GE(ttf.size(), 4u);
-    EXPECT_EQ(ttf.substr(0, 4), std::string("\0\1\0\0", 4));  // TrueType outlines
+    pm::LabelTTF* countdown = pm::LabelTTF::create("05:59:59", "fonts/FZCuYuan-M03S.ttf", 26);
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_TRUE(countdown->hasFont());
+    EXPECT_GT(countdown->getContentSize().width, 60);
+    EXPECT_GT(countdown->getContentSize().height, 20);
+    pm::LabelTTF* chinese = pm::LabelTTF::create("金币不足。", "fonts/FZCuYuan-M03S.ttf", 26);
+    ASSERT_NE(chinese, nullptr);
+    EXPECT_TRUE(chinese->hasFont());
+    // five full-width characters are about five ems wide
+    EXPECT_GT(chinese->getContentSize().width, 4 * 26 * 0.8f);
 }
 
 }  // namespace

@@ -35,9 +35,8 @@ def background():
 
 def platform_cloud():
     """The walkable top is at the frame's vertical centre, where the row's line runs."""
-    w, h = 136, 100
-
-    puffs = [(30, 62, 22), (56, 50, 26), (84, 48, 24), (106, 60, 20), (68, 66, 30)]
+    w, h = 136, 120
+    puffs = [(30, 86, 22), (56, 76, 26), (84, 74, 24), (106, 84, 20), (68, 90, 30)]
 
     def paint(c):
         light, mid, dark = S.col("white")
