@@ -110,15 +110,22 @@ PhysicsWorld::PhysicsWorld() : _impl(new Impl) {
 PhysicsWorld::~PhysicsWorld() {
     _impl->destroying = true;
     _impl->listeners.clear();
-    for (PhysicsBody* body : _impl->pendingAdd)
+    // Bodies the game still holds outlive the world: they forget it and their nodes.
+    auto forget = [](PhysicsBody* body) {
+        body->_world = nullptr;
+        body->impl()->node = nullptr;
         body->release();
-    _impl->pendingAdd.clear();
+    };
+    std::vector<PhysicsBody*> waiting;
+    waiting.swap(_impl->pendingAdd);
+    for (PhysicsBody* body : waiting)
+        forget(body);
     _pendingRemoval.clear();
     std::vector<PhysicsBody*> bodies;
     bodies.swap(_bodies);
     for (PhysicsBody* body : bodies) {
         detach(body);
-        body->release();
+        forget(body);
     }
     cpSpaceFree(_impl->space);
     delete _impl;

@@ -255,6 +255,18 @@ TEST_F(PhysicsTest, ABodyRemovedFromItsOwnContactCallBackLeavesSafely) {
     EXPECT_EQ(ball->getPosition().y, y);
 }
 
+TEST_F(PhysicsTest, ABodyKeptByTheGameOutlivesItsWorld) {
+    pm::RefPtr<PhysicsBody> kept;
+    {
+        PhysicsWorld world;
+        kept = addBall(world, Vec2(0, 0));
+        world.step();
+    }
+    EXPECT_EQ(kept->getWorld(), nullptr);
+    kept->removeFromWorld();  // nothing to leave
+    kept->applyImpulse(Vec2(0, 10));
+}
+
 TEST_F(PhysicsTest, NodesFollowTheirBodiesInARunningPhysicsScene) {
     pm::Director* director = pm::Director::getInstance();
     pm::PhysicsScene* scene = pm::PhysicsScene::create();
@@ -274,7 +286,8 @@ TEST_F(PhysicsTest, NodesFollowTheirBodiesInARunningPhysicsScene) {
     EXPECT_EQ(world->getBody(role), body);
 
     // The scene enters on the first frame; the world moves positions before it adds gravity.
-    for (int i = 0; i < 3; ++i) director->mainLoop(1.0f / 60);
+    for (int i = 0; i < 3; ++i)
+        director->mainLoop(1.0f / 60);
     EXPECT_LT(role->getPositionY(), 568);  // falling under gravity
     EXPECT_NEAR(role->getPositionX(), 320, 0.001f);
     EXPECT_NEAR(body->getPosition().y, role->getPositionY(), 0.001f);
