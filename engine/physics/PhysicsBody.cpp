@@ -18,6 +18,10 @@ cpVect toCp(const Vec2& v) {
 Vec2 fromCp(cpVect v) {
     return Vec2(static_cast<float>(v.x), static_cast<float>(v.y));
 }
+// The library aborts on a non-finite state, so such values are refused at the door.
+bool isFinite(const Vec2& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 // Per-body gravity switch, damping and limits on top of the space's own integration.
 void updateVelocity(cpBody* cb, cpVect gravity, cpFloat damping, cpFloat dt) {
@@ -120,6 +124,7 @@ Vec2 PhysicsBody::getPosition() const {
 }
 
 void PhysicsBody::setPosition(const Vec2& position) {
+    if (!isFinite(position)) return;
     cpBodySetPosition(_impl->body, toCp(position));
     if (!_dynamic && _impl->inSpace) cpSpaceReindexShapesForBody(cpBodyGetSpace(_impl->body), _impl->body);
 }
@@ -129,7 +134,7 @@ float PhysicsBody::getRotation() const {
 }
 
 void PhysicsBody::setVelocity(const Vec2& velocity) {
-    if (_dynamic) cpBodySetVelocity(_impl->body, toCp(velocity));
+    if (_dynamic && isFinite(velocity)) cpBodySetVelocity(_impl->body, toCp(velocity));
 }
 
 Vec2 PhysicsBody::getVelocity() const {
@@ -137,7 +142,7 @@ Vec2 PhysicsBody::getVelocity() const {
 }
 
 void PhysicsBody::setAngularVelocity(float radiansPerSecond) {
-    if (_dynamic) cpBodySetAngularVelocity(_impl->body, radiansPerSecond);
+    if (_dynamic && std::isfinite(radiansPerSecond)) cpBodySetAngularVelocity(_impl->body, radiansPerSecond);
 }
 
 float PhysicsBody::getAngularVelocity() const {
@@ -145,7 +150,7 @@ float PhysicsBody::getAngularVelocity() const {
 }
 
 void PhysicsBody::applyImpulse(const Vec2& impulse, const Vec2& offset) {
-    if (!_dynamic) return;
+    if (!_dynamic || !isFinite(impulse) || !isFinite(offset)) return;
     cpVect at = cpvadd(cpBodyGetPosition(_impl->body), toCp(offset));
     cpBodyApplyImpulseAtWorldPoint(_impl->body, toCp(impulse), at);
 }

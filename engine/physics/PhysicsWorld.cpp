@@ -267,6 +267,7 @@ void PhysicsWorld::step(float dt) {
         bi->nodeEntered = true;
         Vec2 p = nodeWorldPosition(node);
         float rotation = node->getRotation() + parentWorldRotation(node);
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(rotation)) continue;
         bool moved = !bi->synced || (p - bi->syncedPosition).lengthSquared() > kSyncEpsilon * kSyncEpsilon;
         bool turned = !bi->synced || std::fabs(rotation - bi->syncedRotation) > kSyncEpsilon;
         if (moved) cpBodySetPosition(bi->body, toCp(p));

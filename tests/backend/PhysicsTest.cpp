@@ -255,6 +255,19 @@ TEST_F(PhysicsTest, ABodyRemovedFromItsOwnContactCallBackLeavesSafely) {
     EXPECT_EQ(ball->getPosition().y, y);
 }
 
+TEST_F(PhysicsTest, NonFiniteValuesAreRefusedRatherThanAborting) {
+    PhysicsWorld world;
+    PhysicsBody* ball = addBall(world, Vec2(10, 20));
+    const float nan = std::nanf("");
+    ball->setPosition(Vec2(nan, 0));
+    ball->setVelocity(Vec2(0, INFINITY));
+    ball->applyImpulse(Vec2(nan, nan));
+    ball->setAngularVelocity(nan);
+    world.step();
+    EXPECT_TRUE(std::isfinite(ball->getPosition().x));
+    EXPECT_TRUE(std::isfinite(ball->getVelocity().y));
+}
+
 TEST_F(PhysicsTest, ABodyKeptByTheGameOutlivesItsWorld) {
     pm::RefPtr<PhysicsBody> kept;
     {
