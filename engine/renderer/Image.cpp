@@ -47,6 +47,7 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     _pixels.assign(px, px + size_t(w) * size_t(h) * 4);
     stbi_image_free(px);
     _premultiplied = false;
+    _hasAlpha = comp == 2 || comp == 4;
     return true;
 }
 
@@ -55,6 +56,7 @@ bool Image::initWithRawData(const uint8_t* rgba, int width, int height) {
     _width = width;
     _height = height;
     _pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+    _hasAlpha = true;
     return true;
 }
 

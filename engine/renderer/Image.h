@@ -22,8 +22,8 @@ public:
     size_t getDataLen() const { return _pixels.size(); }
     int getWidth() const { return _width; }
     int getHeight() const { return _height; }
-    // Images are always decoded to RGBA, so they count as having alpha.
-    bool hasAlpha() const { return true; }
+    // True when the file had an alpha channel (pixels are RGBA either way).
+    bool hasAlpha() const { return _hasAlpha; }
     // True when the pixels are already multiplied by alpha.
     bool hasPremultipliedAlpha() const { return _premultiplied; }
     void setPremultipliedAlpha(bool p) { _premultiplied = p; }
@@ -36,6 +36,7 @@ private:
     std::vector<uint8_t> _pixels;
     int _width = 0, _height = 0;
     bool _premultiplied = false;
+    bool _hasAlpha = true;
 };
 
 }  // namespace pm

@@ -36,6 +36,8 @@ Texture2D::~Texture2D() {
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     if (!image || image->getDataLen() == 0) return false;
     _premultiplied = image->hasPremultipliedAlpha();
+    // The 16-bit default is for textures with alpha; opaque pictures keep their full colour.
+    if (format == PixelFormat::AUTO && !image->hasAlpha()) format = PixelFormat::RGBA8888;
     return initWithData(image->getData(), image->getWidth(), image->getHeight(), format);
 }
 

@@ -24,7 +24,8 @@ public:
     static void setDefaultAlphaPixelFormat(PixelFormat format);
     static PixelFormat getDefaultAlphaPixelFormat();
 
-    // Takes an image's pixels in the default alpha format (or `format` when not AUTO).
+    // Takes an image's pixels: in `format`, or when AUTO in the default alpha format if the image has
+    // alpha, else RGBA8888.
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::AUTO);
     // Takes raw RGBA8 pixels.
     bool initWithData(const uint8_t* rgba, int width, int height, PixelFormat format = PixelFormat::AUTO);

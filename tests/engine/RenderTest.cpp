@@ -140,6 +140,9 @@ TEST_F(RenderTest, DefaultAlphaFormatRGBA4444IsHonouredOnLoad) {
     EXPECT_TRUE(t->hasPixelsInMemory());
     EXPECT_NE(t->getName(), 0u);
     EXPECT_FALSE(t->hasPixelsInMemory()) << "decoded pixels are dropped once uploaded";
+    Texture2D* opaque = Director::getInstance()->getTextureCache()->addImage("opaque.png");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->getPixelFormat(), PixelFormat::RGBA8888) << "no alpha: full colour kept";
 
     uint8_t px[4] = {0xff, 0x80, 0x10, 0x7f};
     Texture2D raw;
