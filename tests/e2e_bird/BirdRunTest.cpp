@@ -256,4 +256,54 @@ TEST_F(BirdRun, OneRunToTheBoardAndBack) {
     EXPECT_EQ(saved.st_size, 10240);
 }
 
+// Gap centre of the first pipe pair: the game never seeds lrand48, so a launch straight into the bird
+// draws the C library's default sequence (glibc starts it from a zero state): first the background,
+// then the three pairs.
+int firstGapY() {
+    unsigned short state[3] = {0, 0, 0};
+    nrand48(state);  // background variant
+    return 435 + static_cast<int>(nrand48(state) % 400);
+}
+
+TEST_F(BirdRun, FlyingThroughTheFirstPairScoresAndPays) {
+    // Where the first flap put the bird.
+    std::ostringstream probe;
+    probe << "5 tap 320 300\n5 dump " << path("probe.json") << "\n";
+    ASSERT_EQ(play(probe.str()), 0) << readFile(path("out.txt"));
+    const double startY = readDump(path("probe.json"))["game"]["role"]["y"].number;
+    ASSERT_GT(startY, 560);
+
+    // Flap whenever the bird sinks below the gap, until the pair is behind it; then let it fall.
+    const float gravity = 0.6966667f;
+    const float target = static_cast<float>(firstGapY() - 48);
+    float y = static_cast<float>(startY), speed = 12 - gravity;
+    std::ostringstream script;
+    script << "5 tap 320 300\n";
+    for (int frame = 6; frame < 290; ++frame) {
+        if (y < target && speed < 0) {
+            script << frame << " tap 320 300\n";
+            speed = 12;
+        }
+        speed -= gravity;
+        y += speed;
+    }
+    script << "300 dump " << path("passed.json") << "\n"
+           << "470 tap 190 358\n"
+           << "530 dump " << path("back.json") << "\n";
+    ASSERT_EQ(play(script.str()), 0) << readFile(path("out.txt"));
+
+    const Json passed = readDump(path("passed.json"));
+    EXPECT_EQ(passed["game"]["score"].number, 1)
+        << "first gap at " << firstGapY() << "; did something draw a random number before the pipes?";
+    EXPECT_EQ(playsOf(passed, "sfx_point").size(), 1u);
+
+    const Json back = readDump(path("back.json"));
+    EXPECT_EQ(back["scene"].text, "PrepareLayer");
+    const Json& slots = back["slots"];
+    ASSERT_EQ(slots.items.size(), 47u);
+    EXPECT_EQ(slots[0].number, 1);
+    EXPECT_EQ(slots[1].number, 1001);  // one gold per point
+    EXPECT_EQ(slots[30].number, 1);    // the bird's new best
+}
+
 }  // namespace
