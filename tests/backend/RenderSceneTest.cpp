@@ -7,6 +7,7 @@
 
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
+#include "engine/2d/RenderTexture.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
@@ -222,6 +223,40 @@ TEST_F(RenderSceneTest, TheScissorBoxFollowsTheFrameScale) {
     EXPECT_FALSE(lit(140, 200));
     EXPECT_FALSE(lit(60, 179));
     EXPECT_FALSE(lit(60, 250));
+}
+
+TEST_F(RenderSceneTest, RenderTexturesSaveUprightPicturesWithAlpha) {
+    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas_a.plist");
+    pm::Scene* scene = pm::Scene::create();
+    pm::Director* director = pm::Director::getInstance();
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+
+    // The square (white corner at its top left) in the bottom-left quarter of a transparent target.
+    pm::Sprite* square = pm::Sprite::createWithSpriteFrameName("square.png");
+    ASSERT_NE(square, nullptr);
+    square->setPosition(Vec2(16, 16));
+    scene->addChild(square);
+    pm::RenderTexture* target = pm::RenderTexture::create(64, 64);
+    ASSERT_NE(target, nullptr);
+    target->beginWithClear(0, 0, 0, 0);
+    square->visit();
+    target->end();
+    const std::string path = ::testing::TempDir() + "render_texture.png";
+    ASSERT_TRUE(target->saveToFile(path));
+
+    pm::Image saved;
+    ASSERT_TRUE(saved.initWithImageFile(path));
+    ASSERT_EQ(saved.getWidth(), 64);
+    ASSERT_EQ(saved.getHeight(), 64);
+    auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = saved.getData() + (size_t(yFromTop) * 64 + x) * 4;
+        return pm::Color4B(p[0], p[1], p[2], p[3]);
+    };
+    EXPECT_EQ(at(4, 36), pm::Color4B(255, 255, 255, 255));  // the white corner, top left of the square
+    EXPECT_EQ(at(20, 50), pm::Color4B(220, 40, 40, 255));
+    EXPECT_EQ(at(20, 10).a, 0);  // nothing drawn above it
+    EXPECT_EQ(at(50, 50).a, 0);
 }
 
 }  // namespace
