@@ -20,9 +20,13 @@ def story_picture(cover, hero, title, lines):
     if hero is not None:
         k = min(110 / hero.width, 110 / hero.height)
         img = S.over_center(img, S.scaled(hero, k), w / 2, 170)
-    y = 240
+    # one size for every line: the largest at which the longest still fits the card
+    size = 24
+    while size > 12 and any(S.caption(l, size, stroke_px=0, shadow=False).width > w - 76 for l in lines):
+        size -= 1
+    y = 250
     for line in lines:
-        t = S.fit_caption(line, w - 76, 40, 19, fill_rgb="#5a3a22", stroke_px=0, shadow=False)
+        t = S.caption(line, size, "#5a3a22", stroke_px=0, shadow=False)
         img = S.over_center(img, t, w / 2, y + t.height / 2)
-        y += t.height + 10
+        y += t.height + 14
     return img.convert("RGB").convert("RGBA")
