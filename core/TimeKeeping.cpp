@@ -121,7 +121,21 @@ int monthFromName(const std::string& name) {
 }
 
 std::string extractDateField(const std::string& headers) {
-    const size_t at = headers.find("Date");
+    // The first header line named Date. Names are case-blind, and HTTP/2 sends them in lower case
+    // ("date: "); a line start keeps "X-Date" and the like out.
+    size_t at = std::string::npos;
+    for (size_t line = 0; line < headers.size();) {
+        if (headers.size() - line >= 5 && std::tolower(static_cast<unsigned char>(headers[line])) == 'd' &&
+            std::tolower(static_cast<unsigned char>(headers[line + 1])) == 'a' &&
+            std::tolower(static_cast<unsigned char>(headers[line + 2])) == 't' &&
+            std::tolower(static_cast<unsigned char>(headers[line + 3])) == 'e' && headers[line + 4] == ':') {
+            at = line;
+            break;
+        }
+        const size_t next = headers.find('\n', line);
+        if (next == std::string::npos) break;
+        line = next + 1;
+    }
     // "Date: Sat, " comes before the day of month.
     if (at == std::string::npos || headers.size() < at + 11) return std::string();
     return headers.substr(at + 11, 25);

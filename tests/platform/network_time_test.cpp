@@ -78,6 +78,7 @@ TEST_F(NetworkTime, DateHeadersFromAServerArePostedAsTimeText) {
         {"Date: Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
         {"Server: test\r\nDate: Fri, 11 Jul 2014 07:00:00 GMT\r\n", "2014-07-11 07:00:00"},
         {"Date: Fri, 01 Aug 2014 23:59:59 GMT\r\n", "2014-08-01 23:59:59"},
+        {"date: Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
     };
     for (const Case& c : cases) {
         LocalHttpServer server(response(c.headers));

@@ -125,6 +125,11 @@ TEST(DateHeader, FieldIsFoundWithoutReadingPastTheHeaders) {
         {"HTTP/1.1 200 OK\r\nDate: Sat,", ""},
         {"HTTP/1.1 200 OK\r\nDate", ""},
         {"HTTP/1.1 200 OK\r\nServer: x\r\n\r\n", ""},
+        {"HTTP/2 200\r\ndate: Sat, 20 Dec 2014 21:53:00 GMT\r\n\r\n", "20 Dec 2014 21:53:00 GMT\r"},
+        {"HTTP/1.1 200 OK\r\nX-Date: soon\r\nLast-Date: Mon, 01 Jan 2001 00:00:00 GMT\r\n"
+         "DATE: Sat, 20 Dec 2014 21:53:00 GMT\r\n",
+         "20 Dec 2014 21:53:00 GMT\r"},
+        {"HTTP/1.1 200 OK\r\nUpdate: x\r\n\r\n", ""},
         {"", ""},
     };
     for (const Case& c : cases)
