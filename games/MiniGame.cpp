@@ -35,11 +35,10 @@ std::vector<MiniGame::tSoundRecord>& sounds() {
     return log;
 }
 
-// Hooks the audio engine and the headless dump once per process.
+// Hooks the audio engine and the headless dump again for each game: either may have been reset
+// in between, and registering twice replaces.
 void installObservers() {
-    static bool installed = false;
-    if (installed) return;
-    installed = true;
+    HostHooks::addDumpField("game", &MiniGame::dumpJson);
     SimpleAudioEngine::getInstance()->setEffectObserver([](const std::string& file, float gain) {
         std::string name = file;
         const std::string suffix = Utility::kSoundSuffix;
@@ -50,7 +49,6 @@ void installObservers() {
         // Frames count from 1, and a touch belongs to the frame it arrives before.
         sounds().push_back({Director::getInstance()->getTotalFrames() + 1, name, gain});
     });
-    HostHooks::addDumpField("game", &MiniGame::dumpJson);
 }
 
 std::string jsonString(const std::string& text) {
