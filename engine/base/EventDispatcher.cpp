@@ -182,9 +182,21 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
         if (l->_node) keep.emplace_back(l->_node);
     }
     auto code = event->getEventCode();
+    // A finished touch's object may be reused for a later finger: no listener may still count it as claimed.
+    auto forget = [this](Touch* touch) {
+        for (auto* base : _listeners) {
+            if (base->_type != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
+            auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->_claimed;
+            claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());
+        }
+    };
+    bool ending = code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED;
+    bool stopped = false;
     for (Touch* touch : event->getTouches()) {
         RefPtr<Touch> keepTouch(touch);
+        if (code == EventTouch::EventCode::BEGAN) forget(touch);
         for (auto* base : listeners) {
+            if (stopped) break;
             auto* l = static_cast<EventListenerTouchOneByOne*>(base);
             if (l->_removed || l->_paused || !l->_enabled) continue;
             event->setCurrentTarget(l->_node);
@@ -204,9 +216,10 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
                 else if (code == EventTouch::EventCode::CANCELLED && l->onTouchCancelled)
                     l->onTouchCancelled(touch, event);
             }
-            if (event->isStopped()) return;
+            stopped = event->isStopped();
             if (claimed && l->_swallow) break;
         }
+        if (ending) forget(touch);
     }
 }
 

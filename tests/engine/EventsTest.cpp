@@ -110,6 +110,30 @@ TEST_F(EventsTest, ListenersOfNodesOffStageArePaused) {
     EXPECT_EQ(log.size(), 1u);
 }
 
+TEST_F(EventsTest, AClaimIsForgottenWhenItsTouchEndsUnseen) {
+    Layer* a = layer(0);
+    RefPtr<Layer> keep(a);
+    bool claim = true;
+    auto* l = EventListenerTouchOneByOne::create();
+    l->onTouchBegan = [&](Touch*, Event*) {
+        log.push_back("began");
+        return claim;
+    };
+    l->onTouchMoved = [&](Touch*, Event*) { log.push_back("moved"); };
+    l->onTouchEnded = [&](Touch*, Event*) { log.push_back("ended"); };
+    dispatcher->addEventListenerWithSceneGraphPriority(l, a);
+    down(1, 1);
+    a->removeFromParentAndCleanup(false);  // paused: the end goes unseen
+    up(1, 1);
+    scene->addChild(a);
+    claim = false;
+    down(1, 1);  // a new finger, possibly in the same memory as the old one
+    move(2, 2);
+    up(2, 2);
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "began"}));
+    EXPECT_TRUE(l->getClaimedTouches().empty());
+}
+
 TEST_F(EventsTest, ListenerMayRemoveItselfAndItsNodeDuringItsCallback) {
     Layer* a = layer(5);
     Layer* b = layer(0);
