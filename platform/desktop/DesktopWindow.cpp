@@ -79,6 +79,21 @@ private:
         if (phase == 0) _view->handleTouchesBegin(1, ids, xs, ys);
         if (phase == 1) _view->handleTouchesMove(1, ids, xs, ys);
         if (phase == 2) _view->handleTouchesEnd(1, ids, xs, ys);
+        if (phase == 3) _view->handleTouchesCancel(1, ids, xs, ys);
+        if (phase == 0 || phase == 1) {
+            _lastAt[id] = pm::Vec2(x, y);
+        } else {
+            _lastAt.erase(id);
+        }
+    }
+
+    // A drag cut short by leaving the window must not stay pressed.
+    void cancelTouches() {
+        auto open = _lastAt;
+        for (const auto& entry : open)
+            touch(3, entry.first, entry.second.x, entry.second.y);
+        _mouseDown = false;
+        _fingers.clear();
     }
 
     void resized() {
@@ -96,6 +111,7 @@ private:
         if (away == _inBackground) return;
         _inBackground = away;
         if (away) {
+            cancelTouches();
             _app.applicationDidEnterBackground();
         } else {
             _app.applicationWillEnterForeground();
@@ -203,6 +219,7 @@ private:
     pm::GLRenderBackend& _backend;
     pm::GLView* _view;
     std::map<SDL_FingerID, intptr_t> _fingers;
+    std::map<intptr_t, pm::Vec2> _lastAt;  // touches down, by id
     bool _mouseDown = false;
     bool _inBackground = false;
     bool _quit = false;
