@@ -142,9 +142,23 @@ void runBrowser(const std::string& url) {
 struct DesktopActivity::OpenAlert {
     Alert alert;
     pm::RefPtr<pm::LayerColor> root;
-    std::vector<pm::Rect> buttonRects;  // in root's space
+    pm::LayerColor* panel = nullptr;
+    std::vector<pm::Rect> buttonRects;  // in the panel's space
     std::vector<pm::LayerColor*> buttonBoxes;
 };
+
+namespace {
+
+// Centred in the visible part of the design.
+pm::Vec2 centredPanelPosition(const pm::Size& panel) {
+    pm::Director* director = pm::Director::getInstance();
+    const pm::Vec2 origin = director->getVisibleOrigin();
+    const pm::Size visible = director->getVisibleSize();
+    return pm::Vec2(origin.x + (visible.width - panel.width) / 2,
+                    origin.y + (visible.height - panel.height) / 2);
+}
+
+}  // namespace
 
 void installDesktopActivity(const DesktopActivityOptions& options) {
     uninstallDesktopActivity();
@@ -270,9 +284,7 @@ void DesktopActivity::showAlert(Alert alert) {
     m_shown.push_back(alert);
     pm::log("alert: %s | %s", alert.title.c_str(), alert.message.c_str());
 
-    pm::Director* director = pm::Director::getInstance();
-    const pm::Vec2 origin = director->getVisibleOrigin();
-    const pm::Size visible = director->getVisibleSize();
+    const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
     const std::string fontFile = font();
 
     auto open = std::make_unique<OpenAlert>();
@@ -299,10 +311,9 @@ void DesktopActivity::showAlert(Alert alert) {
     const float panelH = pad + titleH + 20 + messageH + pad + (n ? buttonH + pad : 0);
 
     pm::LayerColor* panel = pm::LayerColor::create(pm::Color4B(250, 244, 230, 255), panelW, panelH);
-    const pm::Vec2 panelPos(origin.x + (visible.width - panelW) / 2,
-                            origin.y + (visible.height - panelH) / 2);
-    panel->setPosition(panelPos);
+    panel->setPosition(centredPanelPosition(panel->getContentSize()));
     root->addChild(panel);
+    open->panel = panel;
     if (title) {
         title->setAnchorPoint(pm::Vec2(0.5f, 1.0f));
         title->setPosition(panelW / 2, panelH - pad);
@@ -327,7 +338,7 @@ void DesktopActivity::showAlert(Alert alert) {
             box->addChild(text);
         }
         panel->addChild(box);
-        open->buttonRects.emplace_back(panelPos + boxPos, pm::Size(buttonW, buttonH));
+        open->buttonRects.emplace_back(boxPos, pm::Size(buttonW, buttonH));
         open->buttonBoxes.push_back(box);
     }
     m_open.push_back(std::move(open));
@@ -368,7 +379,7 @@ bool DesktopActivity::onTouchBegan(const pm::Vec2& location) {
     if (m_open.empty()) return false;
     // While an alert is up nothing below it is touchable, as with a modal dialog.
     OpenAlert& front = *m_open.back();
-    const pm::Vec2 p = front.root->convertToNodeSpace(location);
+    const pm::Vec2 p = front.panel->convertToNodeSpace(location);
     m_pressed = -1;
     for (size_t i = 0; i < front.buttonRects.size(); ++i) {
         if (front.buttonRects[i].containsPoint(p)) {
@@ -386,7 +397,7 @@ void DesktopActivity::onTouchEnded(const pm::Vec2& location) {
     m_pressed = -1;
     if (index >= front.buttonBoxes.size()) return;
     front.buttonBoxes[index]->setColor(pm::Color3B(70, 140, 220));
-    if (front.buttonRects[index].containsPoint(front.root->convertToNodeSpace(location))) pressButton(index);
+    if (front.buttonRects[index].containsPoint(front.panel->convertToNodeSpace(location))) pressButton(index);
 }
 
 bool DesktopActivity::answer(const std::string& buttonText) {
