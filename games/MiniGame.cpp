@@ -8,6 +8,7 @@
 #include "core/ValueSystem.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/Transition.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -271,6 +272,8 @@ const std::vector<MiniGame::tSoundRecord>& MiniGame::soundLog() {
 
 MiniGame* MiniGame::runningGame() {
     Scene* scene = Director::getInstance()->getRunningScene();
+    // During a fade, the scene being faded to, as the headless dump names it.
+    if (auto* fade = dynamic_cast<TransitionScene*>(scene)) scene = fade->getInScene();
     if (!scene) return nullptr;
     for (Node* child : scene->getChildren()) {
         if (auto* game = dynamic_cast<MiniGame*>(child)) return game;
