@@ -42,6 +42,8 @@ public:
     uint32_t createRenderTarget(int width, int height) override;
     void beginRenderTarget(uint32_t target, bool clearFirst, const Color4F& clear) override;
     void endRenderTarget() override;
+    // Target 0 reads the frame from the back buffer, so read before the host swaps (off-screen hosts
+    // never swap).
     std::vector<uint8_t> readPixels(uint32_t target, int& width, int& height) override;
     void drawBatch(const QuadBatch& batch) override;
     void setScissor(bool enabled, const Rect& framePixels) override;
