@@ -40,12 +40,18 @@ void TransitionScene::onExit() {
     Scene::onExit();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     _outScene->onExit();
-    _inScene->onEnterTransitionDidFinish();
+    if (_handsOver) {
+        _inScene->onEnterTransitionDidFinish();
+    } else {
+        _inScene->onExitTransitionDidStart();
+        _inScene->onExit();
+    }
 }
 
 void TransitionScene::cleanup() {
     Scene::cleanup();
     _outScene->cleanup();
+    if (!_handsOver) _inScene->cleanup();
 }
 
 void TransitionScene::finish() {
@@ -55,7 +61,9 @@ void TransitionScene::finish() {
     schedule(
         [this](float) {
             unschedule("pm.transition.finish");
-            Director::getInstance()->replaceScene(_inScene);
+            // A transition that another one replaced meanwhile hands over nothing.
+            if (Director::getInstance()->getRunningScene() == this)
+                Director::getInstance()->replaceScene(_inScene);
         },
         "pm.transition.finish");
 }

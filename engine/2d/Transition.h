@@ -16,6 +16,9 @@ public:
     float getDuration() const { return _duration; }
     // Ends the transition: the Director runs the incoming scene.
     void finish();
+    // Set by the Director when the transition leaves: true when the incoming scene takes over (it stays
+    // entered), false when the transition is cut short by another scene (the incoming one leaves too).
+    void setHandsOver(bool handsOver) { _handsOver = handsOver; }
     void onEnter() override;
     void onExit() override;
     void cleanup() override;
@@ -26,6 +29,7 @@ protected:
     Scene* _outScene = nullptr;
     float _duration = 0;
     bool _isInSceneOnTop = true;
+    bool _handsOver = false;
 };
 
 // Fades the outgoing scene to a colour over half the time, then the incoming scene in from it.

@@ -136,8 +136,11 @@ void Director::end() {
 void Director::setNextScene() {
     Scene* next = _nextScene;
     _nextScene = nullptr;
-    bool runningIsTransition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
     bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    // Only a transition's own incoming scene was entered already; anything else cuts the transition short.
+    bool alreadyEntered = runningTransition && runningTransition->getInScene() == next;
+    if (runningTransition) runningTransition->setHandsOver(alreadyEntered);
     // A transition handles the outgoing scene's exit itself.
     if (_runningScene && !nextIsTransition) {
         _runningScene->onExitTransitionDidStart();
@@ -146,7 +149,7 @@ void Director::setNextScene() {
     }
     if (_runningScene) _runningScene->release();
     _runningScene = next;  // takes over the reference replaceScene took
-    if (_runningScene && !runningIsTransition) {
+    if (_runningScene && !alreadyEntered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

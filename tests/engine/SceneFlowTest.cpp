@@ -101,6 +101,27 @@ TEST_F(SceneFlowTest, FadeTransitionSwapsScenesAfterItsDurationAndBlocksTouches)
     EXPECT_FALSE(first->isRunning());
 }
 
+TEST_F(SceneFlowTest, ASecondFadeDuringTheFirstStillEndsOnItsScene) {
+    runScene();
+    Scene* middle = Scene::create();
+    Scene* last = Scene::create();
+    RefPtr<Scene> keepMiddle(middle), keepLast(last);
+    Node* ticking = Node::create();
+    middle->addChild(ticking);
+    ticking->runAction(RepeatForever::create(MoveBy::create(1, Vec2(60, 0))));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.6f, middle));
+    step(10);
+    Director::getInstance()->replaceScene(TransitionFade::create(0.6f, last));
+    step(60);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), last);
+    EXPECT_TRUE(last->isRunning());
+    EXPECT_FALSE(middle->isRunning()) << "the abandoned incoming scene left with its transition";
+    float x = ticking->getPositionX();
+    step(10);
+    EXPECT_EQ(ticking->getPositionX(), x) << "and its actions stopped";
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+}
+
 TEST_F(SceneFlowTest, StoppedFrameLoopRunsNothingAndEndStopsTheApp) {
     Scene* scene = runScene();
     Node* n = Node::create();
