@@ -56,15 +56,15 @@ TEST(Random, WideRangesStayInBounds) {
     EXPECT_EQ(Utility::randomInt(INT_MIN, INT_MIN), INT_MIN);
 }
 
-// Run in a child launch of this program to see its first draw.
-TEST(Random, FirstDrawHelper) {
-    if (!std::getenv("PM_PRINT_FIRST_DRAW")) GTEST_SKIP() << "only run as a child launch";
+// Run only as a child launch of this program, to see its first draw.
+TEST(Random, DISABLED_FirstDrawHelper) {
     std::printf("FIRST_DRAW=%d\n", Utility::randomInt(0, 100));
 }
 
 int firstDrawOfALaunch() {
-    const std::string cmd = "PM_PRINT_FIRST_DRAW=1 '/proc/" + std::to_string(getpid()) +
-                            "/exe' --gtest_filter=Random.FirstDrawHelper 2>/dev/null";
+    const std::string cmd =
+        "'/proc/" + std::to_string(getpid()) +
+        "/exe' --gtest_also_run_disabled_tests --gtest_filter=Random.DISABLED_FirstDrawHelper 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return -1;
     char line[256];
