@@ -39,7 +39,8 @@ class DesktopActivity;
 DesktopActivity* getDesktopActivity();
 
 // The activity's services on a PC: alerts in the game window, a local leaderboard, sharing to files,
-// the local clock and a device identifier kept in the writable directory.
+// the local clock and a device identifier. In the writable directory: "device_id" (one line) and
+// "leaderboard.txt" (board, score and time text, tab-separated, ten best per board).
 class DesktopActivity : public JavaStaticCaller {
 public:
     struct Alert {
