@@ -162,7 +162,8 @@ void MiniGame::initHud() {
 
     const float iconX = m_visibleOrigin.x + m_settings.iconInset;
     const float iconY = m_visibleOrigin.y + m_visibleSize.height - 34;
-    Sprite* icon = spriteOrEmpty(GameCatalogue::roleIconName(m_settings.key, global->m_roleIndex));
+    Sprite* icon = genRoleIcon();
+    if (!icon) icon = Sprite::create();
     icon->setPosition(iconX, iconY);
     addChild(icon, kZHud);
 
@@ -181,6 +182,10 @@ void MiniGame::initHud() {
         if (m_pScoreLabel->getTexture()) m_pScoreLabel->getTexture()->setAntiAliasTexParameters();
         addChild(m_pScoreLabel, kZScore);
     }
+}
+
+Sprite* MiniGame::genRoleIcon() {
+    return spriteOrEmpty(GameCatalogue::roleIconName(m_settings.key, Global::GetInstance()->m_roleIndex));
 }
 
 bool MiniGame::onTouchBegan(Touch*, Event*) {

@@ -185,14 +185,17 @@ TEST_F(BirdTest, LifeIconsFollowTheRoleAndAHitHidesTheLastOne) {
     for (const Case c : {Case{0, 1}, Case{1, 2}, Case{2, 4}}) {
         SCOPED_TRACE(c.role);
         BirdGame* game = start(c.role);
+        Node* icon = childShowing(game, "bird_role" + std::to_string(c.role + 1) + "_icon.png");
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->getPosition(), Vec2(40, 1136 - 34));
         ASSERT_EQ(static_cast<int>(game->getLifeIcons().size()), c.lives);
         EXPECT_EQ(MiniGame::lives(), c.lives);
         const float step0 = game->getLifeIcons().at(0)->getContentSize().width * 0.5f + 18;
         for (int i = 0; i < c.lives; ++i) {
-            Sprite* icon = game->getLifeIcons().at(i);
-            EXPECT_NEAR(icon->getPositionX(), 40 + 56 + i * step0, 1e-3);
-            EXPECT_NEAR(icon->getPositionY(), 1136 - 34, 1e-3);
-            EXPECT_FLOAT_EQ(icon->getScale(), 0.6f);
+            Sprite* life = game->getLifeIcons().at(i);
+            EXPECT_NEAR(life->getPositionX(), 40 + 56 + i * step0, 1e-3);
+            EXPECT_NEAR(life->getPositionY(), 1136 - 34, 1e-3);
+            EXPECT_FLOAT_EQ(life->getScale(), 0.6f);
         }
 
         tap(320, 300);
