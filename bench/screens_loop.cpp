@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,10 @@ struct RunResult {
     long peakRssKb = 0;
 };
 
-// Runs the program in `dir` and waits for it.
-RunResult runProgram(const std::vector<std::string>& args, const std::string& dir) {
+// Runs the program in `dir` and waits for it. When `marker` is given, also notes how long after the
+// start that file appeared in `dir`.
+RunResult runProgram(const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& marker = "", double* markerSeconds = nullptr) {
     std::vector<char*> argv;
     std::string binary = PELLOMAR_BINARY;
     argv.push_back(binary.data());
@@ -51,7 +54,19 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& di
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (!marker.empty() && markerSeconds) {
+        const fs::path watched = fs::path(dir) / marker;
+        *markerSeconds = -1;
+        while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+            if (*markerSeconds < 0 && fs::exists(watched)) {
+                *markerSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            usleep(200);
+        }
+    } else {
+        wait4(pid, &status, 0, &usage);
+    }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.peakRssKb = usage.ru_maxrss;
@@ -71,21 +86,28 @@ void prepareEnvironment() {
     setenv("PELLOMAR_ASSET_DIR", PELLOMAR_ASSET_DIR, 0);
 }
 
-// Launch until the splash's first frame is drawn on the off-screen context and saved, then exit.
+// Launch until the splash's first frame is drawn on the off-screen context: the time at which the
+// program starts writing that frame's picture. The whole run (with the PNG write and teardown) is
+// the counter `process_ms`.
 void BM_StartToFirstSplashFrame(benchmark::State& state) {
     prepareEnvironment();
     const std::string dir = freshDir("pm_bench_start");
     RunResult last;
+    double total = 0;
     for (auto _ : state) {
+        fs::remove(fs::path(dir) / "splash.png");
+        double firstFrame = -1;
         last = runProgram(
             {"--headless", "--mute", "--data-dir", "data", "--frames", "1", "--screenshot", "splash.png"},
-            dir);
-        state.SetIterationTime(last.seconds);
-        if (last.exitCode != 0) {
+            dir, "splash.png", &firstFrame);
+        if (last.exitCode != 0 || firstFrame < 0) {
             state.SkipWithError("pellomar failed; see stderr.txt in the bench directory");
             break;
         }
+        state.SetIterationTime(firstFrame);
+        total += last.seconds;
     }
+    state.counters["process_ms"] = benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
     state.counters["peak_rss_MB"] = last.peakRssKb / 1024.0;
 }
 BENCHMARK(BM_StartToFirstSplashFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -105,13 +127,26 @@ void BM_StartToFirstFrameNullBackend(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrameNullBackend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The whole scripted loop with its screenshots; the counter is the peak resident memory.
+// The whole scripted loop; the counter is the peak resident memory. With its screenshots it draws
+// on the off-screen GL context; without them (range 0) on the null backend, which is the game's own
+// share of the memory.
 void BM_LoopPeakMemory(benchmark::State& state) {
     prepareEnvironment();
-    const std::string script = std::string(PELLOMAR_ASSET_DIR) + "/../tests/fixtures/screens/loop.script";
+    const bool pictures = state.range(0) != 0;
+    const fs::path source =
+        fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
     RunResult last;
     for (auto _ : state) {
         const std::string dir = freshDir("pm_bench_loop");  // a fresh save each time
+        std::string script = source.string();
+        if (!pictures) {
+            script = dir + "/noshots.script";
+            std::ifstream in(source);
+            std::ofstream out(script);
+            for (std::string line; std::getline(in, line);) {
+                if (line.find(" shot ") == std::string::npos) out << line << "\n";
+            }
+        }
         last = runProgram(
             {"--headless", "--mute", "--data-dir", "data", "--script", script, "--dump", "dump.json"}, dir);
         state.SetIterationTime(last.seconds);
@@ -122,7 +157,7 @@ void BM_LoopPeakMemory(benchmark::State& state) {
     }
     state.counters["peak_rss_MB"] = last.peakRssKb / 1024.0;
 }
-BENCHMARK(BM_LoopPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoopPeakMemory)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
