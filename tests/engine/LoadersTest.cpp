@@ -56,6 +56,20 @@ TEST_F(LoadersTest, Format3AtlasWithAliasesAndRemovalByFile) {
     EXPECT_FALSE(frames()->isSpriteFramesWithFileLoaded("atlas3.plist"));
 }
 
+TEST_F(LoadersTest, PremultipliedAtlasesBlendAsPremultipliedAndFadeTheColour) {
+    frames()->addSpriteFramesWithFile("atlas2.plist");
+    frames()->addSpriteFramesWithFile("atlas_premultiplied.plist");
+    Sprite* straight = Sprite::createWithSpriteFrameName("plain.png");
+    Sprite* pre = Sprite::createWithSpriteFrameName("dot.png");
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(straight->getBlendFunc(), BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    EXPECT_EQ(pre->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
+    straight->setOpacity(128);
+    pre->setOpacity(128);
+    EXPECT_EQ(straight->getQuad().bl.colors, Color4B(255, 255, 255, 128));
+    EXPECT_EQ(pre->getQuad().bl.colors, Color4B(128, 128, 128, 128));
+}
+
 TEST_F(LoadersTest, BadFilesLoadAsNothingWithOneLogLine) {
     struct Case {
         const char* what;
