@@ -16,6 +16,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
@@ -71,7 +72,28 @@ HelloWorld* HelloWorld::create() {
     return layer;
 }
 
+// The headless dump's view of the running main page: the carousel's page, or the intro.
+static std::string mainPageDumpJson() {
+    pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
+    HelloWorld* page = nullptr;
+    if (scene && scene->getChildrenCount() > 0) {
+        page = dynamic_cast<HelloWorld*>(scene->getChildren().at(0));
+    }
+    if (!page) {
+        return "null";
+    }
+    ScreenLayer* carousel = page->getScreenLayer();
+    if (!carousel) {
+        return "{\"intro\":true}";
+    }
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "{\"intro\":false,\"page\":%d,\"pages\":%d}", carousel->getCurIndex(),
+                  static_cast<int>(carousel->getItems().size()));
+    return buf;
+}
+
 HelloWorld::HelloWorld() {
+    pm::HostHooks::addDumpField("mainPage", &mainPageDumpJson);
     pm::NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(HelloWorld::rateOrShareState),
                                                        kNotificationRateOrShareFin, nullptr);
     for (const char* atlas : kIntroAtlases) {

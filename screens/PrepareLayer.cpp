@@ -15,6 +15,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/GLView.h"
+#include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
 #include "screens/GameCatalogue.h"
@@ -114,8 +115,33 @@ PrepareLayer* PrepareLayer::getClassInstance() {
     return s_pInstance;
 }
 
+// The headless dump's view of the live prepare screen: the shown role, whether start can be
+// pressed, the wheel's state.
+static std::string prepareDumpJson() {
+    PrepareLayer* layer = PrepareLayer::getClassInstance();
+    if (!layer || !layer->getStartItem()) {
+        return "null";
+    }
+    std::string wheel = "null";
+    if (pm::MenuItemSprite* item = layer->getWheelItem()) {
+        auto* label = dynamic_cast<pm::LabelTTF*>(item->getChildByTag(kTagWheelCountdown));
+        const bool counting = label && label->isVisible();
+        wheel = std::string("{\"enabled\":") + (item->isEnabled() ? "true" : "false") + ",\"countdown\":\"" +
+                (counting ? label->getString() : "") + "\"}";
+    }
+    char buf[256];
+    std::snprintf(
+        buf, sizeof buf,
+        "{\"game\":%d,\"role\":%d,\"playable\":%s,\"startEnabled\":%s,\"roleForSale\":%s,\"wheel\":",
+        Global::GetInstance()->m_curGame, layer->getRole(), layer->isGameUnlock() ? "true" : "false",
+        layer->getStartItem()->isVisible() && layer->getStartItem()->isEnabled() ? "true" : "false",
+        layer->getRoleBuyItem() ? "true" : "false");
+    return buf + wheel + "}";
+}
+
 PrepareLayer::PrepareLayer() {
     s_pInstance = this;
+    pm::HostHooks::addDumpField("prepare", &prepareDumpJson);
     Global::GetInstance()->m_bInGame = false;
 
     auto* center = pm::NotificationCenter::getInstance();

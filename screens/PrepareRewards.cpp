@@ -158,11 +158,15 @@ void PrepareLayer::refreshWheel() {
     m_pMenu->addChild(m_pWheelItem);
 
     auto* label = pm::LabelTTF::create("", kCountdownFont, 26, pm::Size::ZERO, pm::TextHAlignment::CENTER);
-    label->enableShadow(pm::Size(1, -1), 1.0f, 0);
-    label->setPosition(0.5f * m_pWheelItem->getContentSize().width, -12);
-    m_pWheelItem->addChild(label, kTagWheelCountdown, kTagWheelCountdown);
+    if (label) {
+        label->enableShadow(pm::Size(1, -1), 1.0f, 0);
+        label->setPosition(0.5f * m_pWheelItem->getContentSize().width, -12);
+        m_pWheelItem->addChild(label, kTagWheelCountdown, kTagWheelCountdown);
+    }
 
     const bool waiting = m_secondsSinceSpin < kWheelInterval;
     m_pWheelItem->setEnabled(!waiting);
-    label->setVisible(waiting);
+    if (label) {
+        label->setVisible(waiting);
+    }
 }

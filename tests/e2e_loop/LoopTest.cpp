@@ -37,11 +37,21 @@ struct Dump {
     int frame = -1;
     std::vector<int> slots;
     std::string alerts;
+    std::string json;
+    // The text of a top-level field's value, "" when absent.
+    std::string field(const std::string& name) const {
+        std::smatch m;
+        if (std::regex_search(json, m,
+                              std::regex("\"" + name + "\":\\s*(null|\\{[^{}]*(\\{[^{}]*\\})?[^{}]*\\})")))
+            return m[1];
+        return "";
+    }
 };
 
 Dump readDump(const fs::path& path) {
     Dump d;
     const std::string json = readFile(path);
+    d.json = json;
     std::smatch m;
     if (std::regex_search(json, m, std::regex("\"scene\":\\s*\"([^\"]*)\""))) d.scene = m[1];
     if (std::regex_search(json, m, std::regex("\"frame\":\\s*(\\d+)"))) d.frame = std::stoi(m[1]);
@@ -86,6 +96,19 @@ TEST(LoopTest, LaunchToExitThroughEveryScreen) {
         ASSERT_EQ(d.slots.size(), 47u);
         EXPECT_EQ(d.slots[kGold], s.gold);
     }
+
+    // The carousel opened on the bird, stepped right with the arrow and back.
+    EXPECT_EQ(readDump(dir / "03_arrow.json").field("mainPage"), R"({"intro":false,"page":1,"pages":13})");
+    EXPECT_EQ(readDump(dir / "03_carousel.json").field("mainPage"), R"({"intro":false,"page":0,"pages":13})");
+    // Browsing to the unowned role offered it for sale and disabled start; buying enabled it.
+    const std::string browsing = readDump(dir / "10_role.json").field("prepare");
+    EXPECT_NE(browsing.find(R"("role":1,"playable":true,"startEnabled":false,"roleForSale":true)"),
+              std::string::npos)
+        << browsing;
+    const std::string owned = readDump(dir / "11_bought.json").field("prepare");
+    EXPECT_NE(owned.find(R"("role":1,"playable":true,"startEnabled":true,"roleForSale":false)"),
+              std::string::npos)
+        << owned;
 
     // The share reward was paid once, and role 1 was bought and chosen for the bird.
     const Dump bought = readDump(dir / "11_bought.json");
