@@ -5,8 +5,10 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
+#include "screens/FloatingLogo.h"
 #include "screens/GameCatalogue.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
@@ -184,6 +186,32 @@ TEST_F(HelloWorldTest, ArrowsStepTheCarousel) {
     advance(0.3f);
     EXPECT_EQ(page->getScreenLayer()->getCurIndex(), 12);
     EXPECT_EQ(runningLayer<HelloWorld>(), page);  // the arrows open nothing
+}
+
+}  // namespace
+
+namespace {
+
+class FloatingLogoTest : public screentest::GameScreenTest {};
+
+TEST_F(FloatingLogoTest, TilesDriftUpAndLeftAndWrapOneScreenApart) {
+    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("intro1.plist");
+    auto* logo = FloatingLogo::create();
+    auto* scene = pm::Scene::create();
+    scene->addChild(logo);
+    runScene(scene);
+    ASSERT_GT(logo->getTiles1()->getChildrenCount(), 0u);
+    const pm::Vec2 start = logo->getTiles2()->getPosition();
+    step(30);
+    EXPECT_LT(logo->getTiles2()->getPositionX(), start.x);
+    EXPECT_GT(logo->getTiles2()->getPositionY(), start.y);
+    for (int i = 0; i < 60 * 25; ++i) {  // more than two wraps of each
+        step();
+        const float y1 = logo->getTiles1()->getPositionY();
+        const float y2 = logo->getTiles2()->getPositionY();
+        ASSERT_LE(std::max(y1, y2), kH) << "frame " << i;
+        ASSERT_NEAR(std::abs(y1 - y2), kH, 0.5f) << "frame " << i;
+    }
 }
 
 }  // namespace
