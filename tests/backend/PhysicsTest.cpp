@@ -5,6 +5,7 @@
 
 #include "engine/2d/Node.h"
 #include "engine/base/Director.h"
+#include "engine/base/Ref.h"
 #include "engine/physics/PhysicsScene.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -49,7 +50,11 @@ PhysicsBody* addBall(PhysicsWorld& world, const Vec2& at, float restitution = 0.
 
 class PhysicsTest : public ::testing::Test {
 protected:
-    void TearDown() override { pm::Director::destroyInstance(); }
+    void TearDown() override {
+        pm::Director::destroyInstance();
+        // Most cases run no frame, so their auto-released bodies wait in the pool.
+        pm::AutoreleasePool::getInstance()->clear();
+    }
 };
 
 TEST_F(PhysicsTest, BounceHeightFollowsTheCombinedRestitution) {

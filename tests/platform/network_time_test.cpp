@@ -10,6 +10,7 @@
 #include "core/TimeKeeping.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
 
 namespace {
@@ -35,6 +36,8 @@ protected:
         m_observer->release();
         pm::setLogSink(nullptr);
         TimeKeeping::setTimeUrl(m_savedUrl);
+        // No frame runs here, so the posted time texts wait in the pool.
+        pm::AutoreleasePool::getInstance()->clear();
     }
 
     // Asks for the time at url and waits for the answer to be handled.
