@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Transition.h"
 #include "engine/base/Director.h"
@@ -170,15 +171,12 @@ std::string HeadlessRunner::sceneName() {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return "";
     if (auto* t = dynamic_cast<TransitionScene*>(scene)) scene = t->getInScene();
+    // The main layer is the first layer added, whatever its z-order; a scene that draws its
+    // pictures straight onto itself (the splash) is named itself.
     Node* main = scene;
-    if (!scene->getChildren().empty()) {
-        scene->sortAllChildren();
-        // "First child" is the first one added, whatever its z-order.
-        Node* first = nullptr;
-        for (Node* c : scene->getChildren())
-            if (!first || c->getOrderOfArrival() < first->getOrderOfArrival()) first = c;
-        main = first;
-    }
+    for (Node* c : scene->getChildren())
+        if (dynamic_cast<Layer*>(c) && (main == scene || c->getOrderOfArrival() < main->getOrderOfArrival()))
+            main = c;
     return demangle(typeid(*main).name());
 }
 
