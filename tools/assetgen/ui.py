@@ -131,17 +131,20 @@ def build_ingame(out):
     cp = S.over_center(cp, coin(58), 40, 41)
     cp = S.over_center(cp, S.caption("+", 44, "#ffd84a", shadow=False), 86, 39)
     a.add("coinadd.png", S.drop_shadow(cp, 0, 3, 3, 0.3))
-    # score board; labels are placed by the code at x 390 (right edge), y 146 and 64 from the bottom
+    # score board; labels are placed by the code at x 390 (right edge), y 146 and 64 from the sprite's
+    # bottom left, shadow margin included
     bw, bh = 440, 232
     board = panel(bw, bh, "cream", 28, "orange")
     pad = (board.width - bw) // 2
     def slot(c):
-        S.fill(c, lambda c: S.ellipse(c, 100 + pad, bh - 100 + pad, 66, 66), S.col("tan")[1])
-        S.stroke(c, lambda c: S.ellipse(c, 100 + pad, bh - 100 + pad, 66, 66), S.col("brown")[1], 3)
+        # the medal is placed at (100, 100) from the sprite's bottom left, shadow margin included
+        S.fill(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("tan")[1])
+        S.stroke(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("brown")[1], 3)
     board = S.over(board, S.draw(board.width, board.height, slot))
-    for text, y in (("SCORE", 192), ("BEST", 104)):
+    # each caption sits just above its 40-point label, right-aligned with it at x 390
+    for text, y in (("SCORE", 185), ("BEST", 103)):
         cap = S.caption(text, 26, "#ff9a3c", stroke_px=3, shadow=False)
-        board = S.over(board, cap, pad + 392 - cap.width, pad + bh - y - cap.height // 2)
+        board = S.over(board, cap, 390 - cap.width, board.height - y - cap.height // 2)
     a.add("board.png", board)
     def badge(c):
         S.shade(c, lambda c: S.rrect(c, 3, 3, 70, 34, 12), "red")
