@@ -20,38 +20,6 @@ std::function<pm::Scene*()>& firstSceneFactory() {
     return factory;
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 }  // namespace
 
 GameApp::GameApp() = default;
@@ -74,8 +42,8 @@ void GameApp::registerDumpFields() {
     });
     pm::HostHooks::addDumpField("firstRunMarker",
                                 [] { return std::to_string(int(ValueSystem::GetInstance()->m_extra[0])); });
-    pm::HostHooks::addDumpField("lastSpinTime",
-                                [] { return jsonString(ValueSystem::GetInstance()->m_lastSpinTime); });
+    pm::HostHooks::addDumpField(
+        "lastSpinTime", [] { return pm::HostHooks::jsonString(ValueSystem::GetInstance()->m_lastSpinTime); });
 }
 
 bool GameApp::applicationDidFinishLaunching() {

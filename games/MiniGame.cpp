@@ -52,23 +52,6 @@ void installObservers() {
     });
 }
 
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string jsonNumber(float value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", value);
@@ -305,7 +288,8 @@ std::string MiniGame::dumpJson() {
     for (const tSoundRecord& record : sounds()) {
         if (!first) json += ",";
         first = false;
-        json += "{\"frame\":" + std::to_string(record.frame) + ",\"name\":" + jsonString(record.name) +
+        json += "{\"frame\":" + std::to_string(record.frame) +
+                ",\"name\":" + pm::HostHooks::jsonString(record.name) +
                 ",\"gain\":" + jsonNumber(record.gain) + "}";
     }
     return json + "]}";

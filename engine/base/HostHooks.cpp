@@ -1,5 +1,7 @@
 #include "engine/base/HostHooks.h"
 
+#include <cstdio>
+
 namespace pm {
 
 namespace {
@@ -41,6 +43,38 @@ void HostHooks::setAlertLister(std::function<std::string()> jsonArray) {
 
 std::string HostHooks::listAlerts() {
     return hooks().lister ? hooks().lister() : "[]";
+}
+
+std::string HostHooks::jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
 }
 
 void HostHooks::reset() {

@@ -20,6 +20,8 @@ public:
     // Who lists open alerts as a JSON array (the dump's `alerts`); "[]" when unset.
     static void setAlertLister(std::function<std::string()> jsonArray);
     static std::string listAlerts();
+    // Quotes text as a JSON string (escapes quotes, backslashes and control characters).
+    static std::string jsonString(const std::string& text);
     // Forgets everything (tests).
     static void reset();
 };

@@ -39,38 +39,6 @@ bool parseFloat(const std::string& s, float& out) {
     return *end == '\0';
 }
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string demangle(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
@@ -181,12 +149,13 @@ std::string HeadlessRunner::sceneName() {
 }
 
 std::string HeadlessRunner::dumpJson() const {
-    std::string out = "{\"frame\": " + std::to_string(_frame) + ", \"scene\": " + jsonString(sceneName()) +
+    std::string out = "{\"frame\": " + std::to_string(_frame) +
+                      ", \"scene\": " + HostHooks::jsonString(sceneName()) +
                       ", \"alerts\": " + HostHooks::listAlerts();
     for (const auto& f : HostHooks::dumpFields()) {
         if (f.first == "frame" || f.first == "scene" || f.first == "alerts") continue;
         std::string v = f.second ? f.second() : "null";
-        out += ", " + jsonString(f.first) + ": " + (v.empty() ? "null" : v);
+        out += ", " + HostHooks::jsonString(f.first) + ": " + (v.empty() ? "null" : v);
     }
     return out + "}\n";
 }

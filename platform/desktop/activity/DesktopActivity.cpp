@@ -50,38 +50,6 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 const char* const kMessageBoxSig =
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
 
-std::string jsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 std::string localTimeText() {
     const time_t now = time(nullptr);
     struct tm t;
@@ -422,10 +390,10 @@ std::string DesktopActivity::alertsJson() const {
     for (size_t i = 0; i < m_shown.size(); ++i) {
         const Alert& a = m_shown[i];
         if (i) out += ",";
-        out +=
-            "{\"title\":" + jsonString(a.title) + ",\"message\":" + jsonString(a.message) + ",\"buttons\":[";
+        out += "{\"title\":" + pm::HostHooks::jsonString(a.title) +
+               ",\"message\":" + pm::HostHooks::jsonString(a.message) + ",\"buttons\":[";
         for (size_t b = 0; b < a.buttons.size(); ++b)
-            out += (b ? "," : "") + jsonString(a.buttons[b]);
+            out += (b ? "," : "") + pm::HostHooks::jsonString(a.buttons[b]);
         out += "]}";
     }
     return out + "]";
