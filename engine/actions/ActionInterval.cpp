@@ -25,6 +25,26 @@ public:
     ExtraAction* clone() const override { return create(); }
     ExtraAction* reverse() const override { return create(); }
 };
+
+// Sequences and spawns of many actions nest pairs from the left: ((a, b), c) ...
+template <class T>
+T* nestPairs(const Vector<FiniteTimeAction*>& actions) {
+    if (actions.empty()) return nullptr;
+    FiniteTimeAction* prev = actions.at(0);
+    if (actions.size() == 1) return T::createWithTwoActions(prev, ExtraAction::create());
+    for (size_t i = 1; i < actions.size(); ++i)
+        prev = T::createWithTwoActions(prev, actions.at(i));
+    return static_cast<T*>(prev);
+}
+
+// The null-terminated argument list of create(action1, ...).
+Vector<FiniteTimeAction*> listOf(FiniteTimeAction* first, va_list args) {
+    Vector<FiniteTimeAction*> list;
+    list.pushBack(first);
+    while (FiniteTimeAction* a = va_arg(args, FiniteTimeAction*))
+        list.pushBack(a);
+    return list;
+}
 }  // namespace
 
 // ---- Sequence
@@ -46,22 +66,14 @@ bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) 
 }
 
 Sequence* Sequence::create(const Vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return createWithTwoActions(prev, ExtraAction::create());
-    for (size_t i = 1; i < actions.size(); ++i)
-        prev = createWithTwoActions(prev, actions.at(i));
-    return static_cast<Sequence*>(prev);
+    return nestPairs<Sequence>(actions);
 }
 
 Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
-    Vector<FiniteTimeAction*> list;
     if (!action1) return nullptr;
-    list.pushBack(action1);
     va_list args;
     va_start(args, action1);
-    while (FiniteTimeAction* a = va_arg(args, FiniteTimeAction*))
-        list.pushBack(a);
+    Vector<FiniteTimeAction*> list = listOf(action1, args);
     va_end(args);
     return create(list);
 }
@@ -151,22 +163,14 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
 }
 
 Spawn* Spawn::create(const Vector<FiniteTimeAction*>& actions) {
-    if (actions.empty()) return nullptr;
-    FiniteTimeAction* prev = actions.at(0);
-    if (actions.size() == 1) return createWithTwoActions(prev, ExtraAction::create());
-    for (size_t i = 1; i < actions.size(); ++i)
-        prev = createWithTwoActions(prev, actions.at(i));
-    return static_cast<Spawn*>(prev);
+    return nestPairs<Spawn>(actions);
 }
 
 Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
-    Vector<FiniteTimeAction*> list;
     if (!action1) return nullptr;
-    list.pushBack(action1);
     va_list args;
     va_start(args, action1);
-    while (FiniteTimeAction* a = va_arg(args, FiniteTimeAction*))
-        list.pushBack(a);
+    Vector<FiniteTimeAction*> list = listOf(action1, args);
     va_end(args);
     return create(list);
 }
