@@ -42,24 +42,9 @@ MenuAdvance* MenuAdvance::createWithArray(const Vector<MenuItem*>& items) {
 }
 
 bool MenuAdvance::initWithArray(const Vector<MenuItem*>& items) {
-    if (!Layer::init()) return false;
-    _enabled = true;
-
-    Size win = Director::getInstance()->getWinSize();
+    if (!Menu::initWithArray(items)) return false;
+    const Size win = Director::getInstance()->getWinSize();
     m_activeRect = Rect(0, 0, win.width, win.height);
-    ignoreAnchorPointForPosition(true);
-    setAnchorPoint(Vec2(0.5f, 0.5f));
-    setContentSize(win);
-    setPosition(win.width / 2, win.height / 2);
-
-    int z = 0;
-    for (MenuItem* item : items)
-        addChild(item, z++);
-
-    _selectedItem = nullptr;
-    _state = State::WAITING;
-    setCascadeColorEnabled(true);
-    setCascadeOpacityEnabled(true);
     return true;
 }
 
