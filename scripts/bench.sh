@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DPELLOMAR_TESTS=OFF -DPELLOMAR_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 for b in build/release/bench/bench_*; do
