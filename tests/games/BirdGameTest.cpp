@@ -249,14 +249,14 @@ TEST_F(BirdTest, FatalPipeHitSoundsAndHandsOverAfterTheFlash) {
 
     const auto dies = playsOf("sfx_die");
     ASSERT_EQ(dies.size(), 1u);
-    EXPECT_GE(dies[0] - hit, 18u);
-    EXPECT_LE(dies[0] - hit, 19u);
+    // A one-shot step 0.3 s later: the 18th frame after the one that scheduled it.
+    EXPECT_EQ(dies[0] - hit, 18u);
 
     // The hand-over is the first swoosh, 0.86 s after the hit.
     const auto swooshes = playsOf("sfx_swooshing");
     ASSERT_FALSE(swooshes.empty());
-    EXPECT_GE(swooshes[0] - hit, 51u);
-    EXPECT_LE(swooshes[0] - hit, 53u);
+    // The 0.86 s flash starts its clock on the frame after the hit and needs 52 more frames.
+    EXPECT_EQ(swooshes[0] - hit, 53u);
     EXPECT_FALSE(game->getScoreLabel()->isVisible());
     EXPECT_NE(childShowing(game, "gameover.png"), nullptr);
     for (Node* child : game->getChildren())
