@@ -5,6 +5,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
+#include "engine/base/HostHooks.h"
 
 namespace pm {
 
@@ -138,6 +139,7 @@ void GLView::handleTouchesCancel(int num, const intptr_t ids[], const float xs[]
 }
 
 void GLView::handleKey(EventKeyboard::KeyCode code, bool pressed) {
+    if (HostHooks::interceptKey(static_cast<int>(code), pressed)) return;
     EventKeyboard ev(code, pressed);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&ev);
 }

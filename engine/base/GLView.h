@@ -51,7 +51,7 @@ public:
     void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
-    // Key input, dispatched at once.
+    // Key input, dispatched at once unless the host takes it (HostHooks::setKeyInterceptor).
     void handleKey(EventKeyboard::KeyCode code, bool pressed);
 
     // Hosts poll this to close the window; Director::end() sets it.

@@ -9,6 +9,7 @@ struct Hooks {
     std::vector<std::pair<std::string, std::function<std::string()>>> fields;
     std::function<bool(const std::string&)> answerer;
     std::function<std::string()> lister;
+    std::function<bool(int, bool)> keyInterceptor;
 };
 Hooks& hooks() {
     static Hooks h;
@@ -43,6 +44,14 @@ void HostHooks::setAlertLister(std::function<std::string()> jsonArray) {
 
 std::string HostHooks::listAlerts() {
     return hooks().lister ? hooks().lister() : "[]";
+}
+
+void HostHooks::setKeyInterceptor(std::function<bool(int keyCode, bool pressed)> interceptor) {
+    hooks().keyInterceptor = std::move(interceptor);
+}
+
+bool HostHooks::interceptKey(int keyCode, bool pressed) {
+    return hooks().keyInterceptor ? hooks().keyInterceptor(keyCode, pressed) : false;
 }
 
 std::string HostHooks::jsonString(const std::string& text) {

@@ -20,6 +20,9 @@ public:
     // Who lists open alerts as a JSON array (the dump's `alerts`); "[]" when unset.
     static void setAlertLister(std::function<std::string()> jsonArray);
     static std::string listAlerts();
+    // Who takes keys before the game (a modal dialog of the host); true when it took the key.
+    static void setKeyInterceptor(std::function<bool(int keyCode, bool pressed)> interceptor);
+    static bool interceptKey(int keyCode, bool pressed);
     // Quotes text as a JSON string (escapes quotes, backslashes and control characters).
     static std::string jsonString(const std::string& text);
     // Forgets everything (tests).

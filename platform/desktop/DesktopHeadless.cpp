@@ -37,7 +37,8 @@ bool needsPictures(const DesktopOptions& options) {
 
 }  // namespace
 
-int runDesktopHeadless(pm::Application& app, const DesktopOptions& options) {
+int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
+                       const TeardownHook& beforeTeardown) {
     pm::HeadlessRunner::Options run;
     if (options.width > 0) {
         run.frameWidth = options.width;
@@ -81,6 +82,7 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options) {
     int code = runner.run();
     if (code != 0 && !runner.error().empty()) std::fprintf(stderr, "pellomar: %s\n", runner.error().c_str());
 
+    if (beforeTeardown) beforeTeardown();
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
     backend.reset();

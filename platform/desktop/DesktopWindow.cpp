@@ -227,7 +227,8 @@ private:
 
 }  // namespace
 
-int runDesktopWindow(pm::Application& app, const DesktopOptions& options) {
+int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
+                     const TeardownHook& beforeTeardown) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "pellomar: cannot start SDL: %s\n", SDL_GetError());
         return 1;
@@ -275,6 +276,7 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options) {
     } else {
         std::fprintf(stderr, "pellomar: the game did not start\n");
     }
+    if (beforeTeardown) beforeTeardown();
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
     backend.reset();

@@ -68,10 +68,14 @@ int main(int argc, char** argv) {
         DesktopActivityOptions activity;
         activity.openUrls = !options.headless;
         installDesktopActivity(activity);
-        code = options.headless ? runDesktopHeadless(app, options) : runDesktopWindow(app, options);
-        // Answers still in flight would call into a torn-down game.
-        pm::network::HttpClient::destroyInstance();
-        uninstallDesktopActivity();
+        // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
+        auto teardown = [] {
+            pm::network::HttpClient::destroyInstance();
+            uninstallDesktopActivity();
+        };
+        code = options.headless ? runDesktopHeadless(app, options, teardown)
+                                : runDesktopWindow(app, options, teardown);
+        teardown();  // launch failures return before the hook
     }
     pm::SimpleAudioEngine::end();
     return code;

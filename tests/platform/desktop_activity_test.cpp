@@ -9,6 +9,8 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListener.h"
 #include "engine/base/HostHooks.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 
@@ -94,6 +96,34 @@ TEST_F(Desktop, ClickingAButtonAnswersThroughTheNativeHandler) {
     stage.tap(centre(panel->getChildByName("alert_button_0")));
     stage.frames(1);
     EXPECT_TRUE(pm::Director::getInstance()->isEnded());
+}
+
+TEST_F(Desktop, AnOpenAlertTakesTheBackKeyAndCloses) {
+    int backs = 0;
+    auto* keys = pm::EventListenerKeyboard::create();
+    keys->onKeyReleased = [&](pm::EventKeyboard::KeyCode code, pm::Event*) {
+        if (code == pm::EventKeyboard::KeyCode::KEY_BACK) ++backs;
+    };
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(keys, 1);
+    pm::GLView* view = pm::Director::getInstance()->getOpenGLView();
+    auto back = [&] {
+        view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, true);
+        view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, false);
+    };
+
+    Global* g = Global::GetInstance();
+    Utility::showAlertView(g->getString("System_Exit"), g->getString("System_ExitContent"),
+                           {g->getString("Common_Yes"), g->getString("Common_No")});
+    stage.frames(1);
+    back();
+    // The dialog was cancelled: no answer (the app goes on), and the game never saw the key.
+    EXPECT_EQ(activity->openAlertCount(), 0u);
+    EXPECT_EQ(backs, 0);
+    stage.frames(1);
+    EXPECT_FALSE(pm::Director::getInstance()->isEnded());
+    back();
+    EXPECT_EQ(backs, 1);
+    pm::Director::getInstance()->getEventDispatcher()->removeEventListener(keys);
 }
 
 TEST_F(Desktop, ScriptAnswersTheFrontAlertByButtonText) {

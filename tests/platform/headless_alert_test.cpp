@@ -45,4 +45,35 @@ TEST(HeadlessAlerts, ScriptAnswersTheExitDialog) {
     std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// The back key while the exit question is up cancels it rather than asking again, and a run that
+// stops with a question still open ends cleanly.
+TEST(HeadlessAlerts, BackKeyCancelsTheOpenQuestionAndARunMayEndWithOneOpen) {
+    ASSERT_EQ(access(PELLOMAR_BINARY, X_OK), 0) << PELLOMAR_BINARY;
+    char pattern[] = "/tmp/pellomar-headless-XXXXXX";
+    const std::string dir = std::string(mkdtemp(pattern)) + "/";
+    std::ofstream(dir + "script") << "300 key back\n"
+                                     "310 key back\n"
+                                     "320 dump "
+                                  << dir
+                                  << "cancelled.json\n"
+                                     "330 key back\n";
+    const std::string cmd =
+        std::string("'") + PELLOMAR_BINARY + "' --headless --mute --lang en --data-dir '" + dir +
+        "data' --frames 340 --script '" + dir + "script' --dump '" + dir + "end.json' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << "the program died";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string dialog =
+        R"({"title":"Quit","message":"Do you really want to quit the game?","buttons":["No","Yes"]})";
+    // One question shown by frame 320: the second back key closed it.
+    const std::string cancelled = read(dir + "cancelled.json");
+    EXPECT_NE(cancelled.find(std::string("\"alerts\": [") + dialog + "]"), std::string::npos) << cancelled;
+    // The third back key asked again, and the run ended with that question open.
+    const std::string end = read(dir + "end.json");
+    EXPECT_NE(end.find("\"frame\": 340"), std::string::npos) << end;
+    EXPECT_NE(end.find(std::string("\"alerts\": [") + dialog + "," + dialog + "]"), std::string::npos) << end;
+    std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace

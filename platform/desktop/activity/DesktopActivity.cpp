@@ -135,6 +135,8 @@ void installDesktopActivity(const DesktopActivityOptions& options) {
     pm::HostHooks::setAlertAnswerer(
         [](const std::string& text) { return g_activity && g_activity->answer(text); });
     pm::HostHooks::setAlertLister([] { return g_activity ? g_activity->alertsJson() : std::string("[]"); });
+    pm::HostHooks::setKeyInterceptor(
+        [](int keyCode, bool pressed) { return g_activity && g_activity->takeKey(keyCode, pressed); });
 }
 
 void uninstallDesktopActivity() {
@@ -142,6 +144,7 @@ void uninstallDesktopActivity() {
     if (JavaBridge::caller() == g_activity) JavaBridge::setCaller(nullptr);
     pm::HostHooks::setAlertAnswerer(nullptr);
     pm::HostHooks::setAlertLister(nullptr);
+    pm::HostHooks::setKeyInterceptor(nullptr);
     delete g_activity;
     g_activity = nullptr;
 }
@@ -374,6 +377,17 @@ bool DesktopActivity::answer(const std::string& buttonText) {
     const auto it = std::find(buttons.begin(), buttons.end(), buttonText);
     if (it == buttons.end()) return false;
     pressButton(static_cast<size_t>(it - buttons.begin()));
+    return true;
+}
+
+bool DesktopActivity::takeKey(int keyCode, bool pressed) {
+    if (m_open.empty()) return false;
+    if (!pressed && keyCode == static_cast<int>(pm::EventKeyboard::KeyCode::KEY_BACK)) {
+        std::unique_ptr<OpenAlert> open = std::move(m_open.back());
+        m_open.pop_back();
+        m_pressed = -1;
+        if (open->root->getParent()) open->root->removeFromParent();
+    }
     return true;
 }
 

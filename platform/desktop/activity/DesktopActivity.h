@@ -66,6 +66,9 @@ public:
     pm::Node* frontAlertNode() const;
     // Presses the front alert's button with that text; false when there is none.
     bool answer(const std::string& buttonText);
+    // Keys while an alert is open: the back key closes the front alert unanswered, as a phone's
+    // dialog is cancelled, and no key reaches the game. False when no alert is open.
+    bool takeKey(int keyCode, bool pressed);
     // Shown alerts as a JSON array of {title, message, buttons}.
     std::string alertsJson() const;
 
