@@ -229,3 +229,8 @@ float Global::getDeviceScaleFactor() const {
 void Global::removeCB(pm::Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
 }
+
+pm::Sprite* spriteOrEmpty(const std::string& frame) {
+    pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(frame);
+    return sprite ? sprite : pm::Sprite::create();
+}

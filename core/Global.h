@@ -147,3 +147,7 @@ private:
     Global();
     ~Global() override;
 };
+
+// A sprite of an atlas frame, or an empty sprite when the frame is missing, so a damaged atlas
+// costs a picture but never the screen or the play.
+pm::Sprite* spriteOrEmpty(const std::string& frame);

@@ -90,11 +90,6 @@ int MiniGame::score() {
     return ValueSystem::GetInstance()->getSecureData(kSlotScore);
 }
 
-Sprite* MiniGame::spriteOrEmpty(const std::string& frame) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : Sprite::create();
-}
-
 bool MiniGame::initFrame() {
     if (!Layer::init()) return false;
     Director* director = Director::getInstance();

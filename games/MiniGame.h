@@ -112,8 +112,6 @@ protected:
     virtual void deathMotion() {}
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
     virtual pm::Sprite* genRoleIcon();
-    // A frame from the atlas, or an empty sprite when the frame is missing, so play goes on.
-    static pm::Sprite* spriteOrEmpty(const std::string& frame);
 
     pm::Size m_winSize;
     pm::Vec2 m_visibleOrigin;

@@ -56,12 +56,6 @@ std::string decimal(int value) {
     return buf;
 }
 
-// A missing frame must not stop the flow: an empty sprite keeps every step going.
-Sprite* spriteOrEmpty(const std::string& frame) {
-    Sprite* sprite = Sprite::createWithSpriteFrameName(frame);
-    return sprite ? sprite : Sprite::create();
-}
-
 void addButton(MenuAdvance* menu, const std::string& frame, const ccMenuCallback& callback, const Vec2& at,
                float scale) {
     MenuItemSpritePro* button = MenuItemSpritePro::create(Sprite::createWithSpriteFrameName(frame), callback);

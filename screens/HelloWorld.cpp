@@ -35,13 +35,6 @@ constexpr const char* kIntroAtlases[] = {"intro1.plist", "intro2.plist"};
 constexpr int kLastStoredPage = 11;
 constexpr int kArrowPriority = -2;
 
-pm::Sprite* frameSprite(const std::string& name) {
-    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
-        return sprite;
-    }
-    return pm::Sprite::create();
-}
-
 const char* lang() {
     return Utility::isChinese() ? "_cn.png" : "_en.png";
 }
@@ -153,7 +146,7 @@ void HelloWorld::onEnter() {
         return;  // entering again: the intro or the selection is already there
     }
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    m_pIntroLogo = frameSprite(std::string("intrologo") + lang());
+    m_pIntroLogo = spriteOrEmpty(std::string("intrologo") + lang());
     m_pIntroLogo->setPosition(win.width / 2, win.height);
     m_pIntroLogo->setOpacity(0);
     addChild(m_pIntroLogo);
@@ -170,7 +163,7 @@ void HelloWorld::onBounceOver() {
         return;
     }
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    m_pTapToStart = frameSprite("intro_start.png");
+    m_pTapToStart = spriteOrEmpty("intro_start.png");
     m_pTapToStart->setPosition(win.width / 2, win.height / 2 - 160);
     m_pTapToStart->setOpacity(0);
     addChild(m_pTapToStart);
@@ -203,7 +196,7 @@ void HelloWorld::gotoMainPage() {
     const float w = win.width, h = win.height;
     const bool bandA = currentScreenBand() == kBandA;
 
-    auto* title = frameSprite(std::string("gameselect") + lang());
+    auto* title = spriteOrEmpty(std::string("gameselect") + lang());
     title->setPosition(w / 2, h / 2 + (bandA ? 340 : 380));
     addChild(title);
 
@@ -211,10 +204,10 @@ void HelloWorld::gotoMainPage() {
     arrows->setPosition(0, 0);
     arrows->m_fixedPriority = kArrowPriority;
     m_pLeftArrow =
-        MenuItemSpritePro::create(frameSprite("arrow.png"), PM_CALLBACK_1(HelloWorld::arrowCB, this));
+        MenuItemSpritePro::create(spriteOrEmpty("arrow.png"), PM_CALLBACK_1(HelloWorld::arrowCB, this));
     m_pLeftArrow->setTag(0);
     m_pLeftArrow->setPosition(w / 2 - 280, h / 2);
-    auto* rightImage = frameSprite("arrow.png");
+    auto* rightImage = spriteOrEmpty("arrow.png");
     rightImage->setFlippedX(true);
     m_pRightArrow = MenuItemSpritePro::create(rightImage, PM_CALLBACK_1(HelloWorld::arrowCB, this));
     m_pRightArrow->setTag(1);
@@ -239,13 +232,13 @@ void HelloWorld::gotoMainPage() {
         auto* menu = MenuAdvance::create();
         menu->setPosition(0, 0);
         menu->m_touchMode = kMenuModeScroll;
-        auto* button = MenuItemSpritePro::create(frameSprite(GameCatalogue::pageName(game)),
+        auto* button = MenuItemSpritePro::create(spriteOrEmpty(GameCatalogue::pageName(game)),
                                                  PM_CALLBACK_1(HelloWorld::menuCB, this));
         button->setEffects(MenuItemSpritePro::kEffectGrow);
         button->setTag(game);
         const int unlockSlot = kGameInfoTable[game].unlockSlot;
         if (unlockSlot != 0 && !values->isUnlock(unlockSlot)) {
-            auto* lock = frameSprite("lockgame.png");
+            auto* lock = spriteOrEmpty("lockgame.png");
             lock->setPosition(434, 486);
             button->addChild(lock);
         }
@@ -254,7 +247,7 @@ void HelloWorld::gotoMainPage() {
         pages.pushBack(page);
     }
     auto* more = pm::Node::create();
-    more->addChild(frameSprite("game_more.png"));
+    more->addChild(spriteOrEmpty("game_more.png"));
     pages.pushBack(more);
 
     m_pScreenLayer = ScreenLayer::create(pages, pm::Rect(0, 0, w, h));
@@ -286,12 +279,12 @@ void HelloWorld::rateOrShareState(pm::Ref*) {
         Utility::isDateAvail();
     if (rateOpen) {
         auto* rate =
-            MenuItemSpritePro::create(frameSprite("rate.png"), PM_CALLBACK_1(HelloWorld::rateCB, this));
+            MenuItemSpritePro::create(spriteOrEmpty("rate.png"), PM_CALLBACK_1(HelloWorld::rateCB, this));
         rate->setPosition(win.width / 2 - 150, win.height / 2 - r);
         m_pRateMenu->addChild(rate);
     }
     auto* rank =
-        MenuItemSpritePro::create(frameSprite("rank.png"), PM_CALLBACK_1(HelloWorld::leaderboardCB, this));
+        MenuItemSpritePro::create(spriteOrEmpty("rank.png"), PM_CALLBACK_1(HelloWorld::leaderboardCB, this));
     rank->setPosition(rateOpen ? win.width / 2 + 150 : win.width / 2, win.height / 2 - r);
     m_pRateMenu->addChild(rank);
 }

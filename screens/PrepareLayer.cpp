@@ -53,15 +53,6 @@ ScreenBand currentScreenBand() {
     return ratio < 1.6f ? kBandB : kBandC;
 }
 
-// A sprite of an atlas frame; an empty sprite when the frame is missing, so a damaged atlas costs
-// a picture but never the screen.
-static pm::Sprite* frameSprite(const std::string& name) {
-    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
-        return sprite;
-    }
-    return pm::Sprite::create();
-}
-
 static void setLinear(pm::Sprite* sprite, bool linear) {
     if (sprite && sprite->getTexture()) {
         if (linear) {
@@ -204,14 +195,14 @@ bool PrepareLayer::init() {
     const ScreenBand band = currentScreenBand();
     const float deviceScale = global->getDeviceScaleFactor();
 
-    m_pBackground1 = frameSprite(m_backgroundFrame);
+    m_pBackground1 = spriteOrEmpty(m_backgroundFrame);
     m_pBackground1->setScale(2.0f);
     setLinear(m_pBackground1, true);
     m_pBackground1->setPosition(w / 2, h / 2);
     addChild(m_pBackground1, -3);
 
     if (game == kGameThrow) {
-        auto* front = frameSprite("throw_bg1.png");
+        auto* front = spriteOrEmpty("throw_bg1.png");
         front->setScale(2.0f);
         front->setAnchorPoint(pm::Vec2(0.5f, 0));
         setLinear(front, true);
@@ -221,7 +212,7 @@ bool PrepareLayer::init() {
     }
 
     if (m_layout != kLayoutStill) {
-        m_pBackground2 = frameSprite(m_backgroundFrame);
+        m_pBackground2 = spriteOrEmpty(m_backgroundFrame);
         m_pBackground2->setScale(2.0f);
         setLinear(m_pBackground2, true);
         if (m_layout == kLayoutScrollY) {
@@ -233,12 +224,12 @@ bool PrepareLayer::init() {
     }
 
     if (info.ground) {
-        m_pGround1 = frameSprite(info.ground);
+        m_pGround1 = spriteOrEmpty(info.ground);
         m_pGround1->setAnchorPoint(pm::Vec2(0.5f, 1));
         setLinear(m_pGround1, false);
         m_pGround1->setPosition(w / 2, groundY + 3);
         addChild(m_pGround1, 3);
-        m_pGround2 = frameSprite(info.ground);
+        m_pGround2 = spriteOrEmpty(info.ground);
         m_pGround2->setAnchorPoint(pm::Vec2(0.5f, 1));
         setLinear(m_pGround2, false);
         m_pGround2->setPosition(w / 2 + w - 1, m_pGround1->getPositionY());
@@ -252,11 +243,11 @@ bool PrepareLayer::init() {
     addChild(m_pMenu, 10);
 
     auto* left =
-        MenuItemSpritePro::create(frameSprite("role_arrow.png"), PM_CALLBACK_1(PrepareLayer::leftCB, this));
+        MenuItemSpritePro::create(spriteOrEmpty("role_arrow.png"), PM_CALLBACK_1(PrepareLayer::leftCB, this));
     left->setPosition(w / 2 - 200, m_menuY);
     left->setScale(deviceScale);
     m_pMenu->addChild(left);
-    auto* rightImage = frameSprite("role_arrow.png");
+    auto* rightImage = spriteOrEmpty("role_arrow.png");
     rightImage->setFlippedX(true);
     auto* right = MenuItemSpritePro::create(rightImage, PM_CALLBACK_1(PrepareLayer::rightCB, this));
     right->setPosition(w / 2 + 200, m_menuY);
@@ -267,13 +258,13 @@ bool PrepareLayer::init() {
     const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
     const float barY = origin.y + visible.height - 90;
     auto* story =
-        MenuItemSpritePro::create(frameSprite("btnstory.png"), PM_CALLBACK_1(PrepareLayer::storyCB, this));
+        MenuItemSpritePro::create(spriteOrEmpty("btnstory.png"), PM_CALLBACK_1(PrepareLayer::storyCB, this));
     story->setPosition(w - 70, barY + 45);
     m_pMenu->addChild(story);
     auto* bar = pm::LayerColor::create(pm::Color4B(0, 0, 0, 120), w, 90);
     bar->setPosition(0, barY);
     addChild(bar, 9);
-    auto* coin = frameSprite("coin.png");
+    auto* coin = spriteOrEmpty("coin.png");
     coin->setPosition(45, barY + 45);
     addChild(coin, 200);
     m_pGoldLabel = global->genFont_medium("0");
@@ -286,18 +277,18 @@ bool PrepareLayer::init() {
 
     const float s = band == kBandA ? 130 : band == kBandB ? 110 : 126;
     m_pStartItem =
-        MenuItemSpritePro::create(frameSprite("start.png"), PM_CALLBACK_1(PrepareLayer::playCB, this));
+        MenuItemSpritePro::create(spriteOrEmpty("start.png"), PM_CALLBACK_1(PrepareLayer::playCB, this));
     m_pStartItem->setPosition(w / 2 - 140, h / 2 - s);
     m_pStartItem->setScale(deviceScale);
     m_pMenu->addChild(m_pStartItem);
-    m_pChangeGameItem = MenuItemSpritePro::create(frameSprite(std::string("changegame") + lang()),
+    m_pChangeGameItem = MenuItemSpritePro::create(spriteOrEmpty(std::string("changegame") + lang()),
                                                   PM_CALLBACK_1(PrepareLayer::changeGameCB, this));
     m_pChangeGameItem->setPosition(w / 2 + 140, h / 2 - s);
     m_pChangeGameItem->setScale(deviceScale);
     m_pMenu->addChild(m_pChangeGameItem);
 
     const float u = band == kBandA ? 200 : band == kBandB ? 220 : 250;
-    m_pUnlockGameItem = MenuItemSpritePro::create(frameSprite(std::string("unlockgame") + lang()),
+    m_pUnlockGameItem = MenuItemSpritePro::create(spriteOrEmpty(std::string("unlockgame") + lang()),
                                                   PM_CALLBACK_1(PrepareLayer::guCB, this));
     m_pUnlockGameItem->setPosition(w / 2, m_menuY - u);
     m_pUnlockGameItem->setScale(band == kBandC ? 1.0f : 0.8f);
@@ -394,7 +385,7 @@ void PrepareLayer::genStoreNode() {
     const float step = (probe ? probe->getContentSize().width : 0) + 3;
     const float first = m_role == 0 ? 0 : m_role == 1 ? -0.5f * step : -1.5f * step;
     for (int i = 0; i < m_heartCount; ++i) {
-        auto* heart = frameSprite("blood.png");
+        auto* heart = spriteOrEmpty("blood.png");
         heart->setPosition(first + i * step, -122);
         m_pRoleNode->addChild(heart);
     }
@@ -403,7 +394,7 @@ void PrepareLayer::genStoreNode() {
         auto* menu = MenuAdvance::create();
         menu->setPosition(0, 0);
         m_pRoleNode->addChild(menu);
-        m_pRoleBuyItem = MenuItemSpritePro::create(frameSprite(GameCatalogue::unlockButtonName(m_role)),
+        m_pRoleBuyItem = MenuItemSpritePro::create(spriteOrEmpty(GameCatalogue::unlockButtonName(m_role)),
                                                    PM_CALLBACK_1(PrepareLayer::unlockLifeCB, this));
         m_pRoleBuyItem->setPositionY(-240);
         m_pRoleBuyItem->setScale(band == kBandC ? 1.0f : 0.9f);
@@ -584,7 +575,7 @@ void PrepareLayer::genShips() {
         auto* group = pm::Node::create();
         addChild(group);
         for (int i = 0; i < kThrowShipsPerGroup; ++i) {
-            group->addChild(frameSprite("throw_ship.png"));
+            group->addChild(spriteOrEmpty("throw_ship.png"));
         }
         resetShip(group, first);
         if (!first) {

@@ -23,13 +23,6 @@ const char* lang() {
     return Utility::isChinese() ? "_cn.png" : "_en.png";
 }
 
-pm::Sprite* frameSprite(const std::string& name) {
-    if (pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(name)) {
-        return sprite;
-    }
-    return pm::Sprite::create();
-}
-
 bool rewardOpen(int slot) {
     return ValueSystem::GetInstance()->getSecureData(slot) < Utility::getAppVersion() &&
            Utility::isDateAvail();
@@ -62,11 +55,11 @@ void PrepareLayer::rateOrShareState(pm::Ref*) {
     const float rowY = origin.y + 70;
     const float scale = Global::GetInstance()->getDeviceScaleFactor();
 
-    auto* rate = MenuItemSpritePro::create(frameSprite(std::string("ratereward") + lang()),
+    auto* rate = MenuItemSpritePro::create(spriteOrEmpty(std::string("ratereward") + lang()),
                                            PM_CALLBACK_1(PrepareLayer::rateCB, this));
-    auto* share = MenuItemSpritePro::create(frameSprite(std::string("sharereward") + lang()),
+    auto* share = MenuItemSpritePro::create(spriteOrEmpty(std::string("sharereward") + lang()),
                                             PM_CALLBACK_1(PrepareLayer::shareCB, this));
-    auto* coins = MenuItemSpritePro::create(frameSprite(std::string("freecoin") + lang()),
+    auto* coins = MenuItemSpritePro::create(spriteOrEmpty(std::string("freecoin") + lang()),
                                             PM_CALLBACK_1(PrepareLayer::buyCoinCB, this));
     rate->setScale(scale);
     share->setScale(scale);
@@ -151,8 +144,8 @@ void PrepareLayer::refreshWheel() {
     const pm::Size win = pm::Director::getInstance()->getWinSize();
 
     m_pWheelItem = pm::MenuItemSprite::create(
-        frameSprite(std::string("btnwheel") + lang()), frameSprite(std::string("btnwheels") + lang()),
-        frameSprite(std::string("btnwheeld") + lang()), PM_CALLBACK_1(PrepareLayer::wheelCB, this));
+        spriteOrEmpty(std::string("btnwheel") + lang()), spriteOrEmpty(std::string("btnwheels") + lang()),
+        spriteOrEmpty(std::string("btnwheeld") + lang()), PM_CALLBACK_1(PrepareLayer::wheelCB, this));
     m_pWheelItem->setPosition(win.width / 2, win.height / 2 - wy);
     m_pWheelItem->setScale(Global::GetInstance()->getDeviceScaleFactor());
     m_pMenu->addChild(m_pWheelItem);
