@@ -23,22 +23,6 @@
 
 namespace pm {
 
-namespace {
-void transformQuad(const Mat4& t, const V3F_C4B_T2F_Quad& in, V3F_C4B_T2F_Quad& out) {
-    auto put = [&t](V3F_C4B_T2F& d, const V3F_C4B_T2F& s) {
-        d.x = t.m[0] * s.x + t.m[4] * s.y + t.m[12];
-        d.y = t.m[1] * s.x + t.m[5] * s.y + t.m[13];
-        d.z = 0;
-        d.colors = s.colors;
-        d.texCoords = s.texCoords;
-    };
-    put(out.bl, in.bl);
-    put(out.br, in.br);
-    put(out.tl, in.tl);
-    put(out.tr, in.tr);
-}
-}  // namespace
-
 // ---- LabelAtlas
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,

@@ -212,19 +212,7 @@ void Sprite::updateColor() {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
     if (_rect.size.width <= 0 || _rect.size.height <= 0) return;
-    if (flags & FLAGS_DIRTY_MASK) {
-        auto put = [&transform](V3F_C4B_T2F& dst, const V3F_C4B_T2F& src) {
-            dst.x = transform.m[0] * src.x + transform.m[4] * src.y + transform.m[12];
-            dst.y = transform.m[1] * src.x + transform.m[5] * src.y + transform.m[13];
-            dst.z = 0;
-            dst.texCoords = src.texCoords;
-            dst.colors = src.colors;
-        };
-        put(_worldQuad.bl, _quad.bl);
-        put(_worldQuad.br, _quad.br);
-        put(_worldQuad.tl, _quad.tl);
-        put(_worldQuad.tr, _quad.tr);
-    }
+    if (flags & FLAGS_DIRTY_MASK) transformQuad(transform, _quad, _worldQuad);
     uint32_t tex = 0;
     bool linear = true;
     if (_texture) {
