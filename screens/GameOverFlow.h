@@ -1,6 +1,7 @@
 #pragma once
 
-// Helpers of the game-over flow that screens and tests share; the flow itself is on Global.
+// Helpers of the game-over flow that the other screens and tests share; the flow itself is on
+// Global.
 namespace GameOverFlow {
 
 // Screen bands by the frame's height / width: A up to 1.334, B below 1.6, C from 1.6.

@@ -22,10 +22,13 @@
 #include "engine/renderer/TextureCache.h"
 #include "screens/FloatingLogo.h"
 #include "screens/GameCatalogue.h"
+#include "screens/GameOverFlow.h"
 #include "screens/PrepareLayer.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
 #include "widgets/ScreenLayer.h"
+
+using Band = GameOverFlow::ScreenBand;
 
 namespace {
 
@@ -194,7 +197,7 @@ void HelloWorld::gotoMainPage() {
     }
     const pm::Size win = pm::Director::getInstance()->getWinSize();
     const float w = win.width, h = win.height;
-    const bool bandA = currentScreenBand() == kBandA;
+    const bool bandA = GameOverFlow::screenBand() == Band::A;
 
     auto* title = spriteOrEmpty(std::string("gameselect") + lang());
     title->setPosition(w / 2, h / 2 + (bandA ? 340 : 380));
@@ -273,7 +276,7 @@ void HelloWorld::rateOrShareState(pm::Ref*) {
     addChild(m_pRateMenu);
 
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    const float r = currentScreenBand() == kBandA ? 360 : 400;
+    const float r = GameOverFlow::screenBand() == Band::A ? 360 : 400;
     const bool rateOpen =
         ValueSystem::GetInstance()->getSecureData(kSlotRateVersion) < Utility::getAppVersion() &&
         Utility::isDateAvail();

@@ -14,15 +14,17 @@
 #include "engine/2d/Transition.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
-#include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
 #include "screens/GameCatalogue.h"
+#include "screens/GameOverFlow.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
 
 PrepareLayer* PrepareLayer::s_pInstance = nullptr;
+
+using Band = GameOverFlow::ScreenBand;
 
 namespace {
 
@@ -40,18 +42,6 @@ const char* lang() {
 }
 
 }  // namespace
-
-ScreenBand currentScreenBand() {
-    const pm::GLView* view = pm::Director::getInstance()->getOpenGLView();
-    if (!view || view->getFrameSize().width <= 0) {
-        return kBandC;
-    }
-    const float ratio = view->getFrameSize().height / view->getFrameSize().width;
-    if (ratio <= 1.334f) {
-        return kBandA;
-    }
-    return ratio < 1.6f ? kBandB : kBandC;
-}
 
 static void setLinear(pm::Sprite* sprite, bool linear) {
     if (sprite && sprite->getTexture()) {
@@ -192,7 +182,7 @@ bool PrepareLayer::init() {
     const pm::Size win = winSize();
     const float w = win.width, h = win.height;
     const int groundY = static_cast<int>(h / 2 - info.groundDrop);
-    const ScreenBand band = currentScreenBand();
+    const Band band = GameOverFlow::screenBand();
     const float deviceScale = global->getDeviceScaleFactor();
 
     m_pBackground1 = spriteOrEmpty(m_backgroundFrame);
@@ -236,7 +226,7 @@ bool PrepareLayer::init() {
         addChild(m_pGround2, 3);
     }
 
-    m_menuY = h / 2 + (band == kBandA ? 190 : band == kBandB ? 240 : 310);
+    m_menuY = h / 2 + (band == Band::A ? 190 : band == Band::B ? 240 : 310);
 
     m_pMenu = MenuAdvance::create();
     m_pMenu->setPosition(0, 0);
@@ -275,7 +265,7 @@ bool PrepareLayer::init() {
     }
     goldChange(nullptr);
 
-    const float s = band == kBandA ? 130 : band == kBandB ? 110 : 126;
+    const float s = band == Band::A ? 130 : band == Band::B ? 110 : 126;
     m_pStartItem =
         MenuItemSpritePro::create(spriteOrEmpty("start.png"), PM_CALLBACK_1(PrepareLayer::playCB, this));
     m_pStartItem->setPosition(w / 2 - 140, h / 2 - s);
@@ -287,11 +277,11 @@ bool PrepareLayer::init() {
     m_pChangeGameItem->setScale(deviceScale);
     m_pMenu->addChild(m_pChangeGameItem);
 
-    const float u = band == kBandA ? 200 : band == kBandB ? 220 : 250;
+    const float u = band == Band::A ? 200 : band == Band::B ? 220 : 250;
     m_pUnlockGameItem = MenuItemSpritePro::create(spriteOrEmpty(std::string("unlockgame") + lang()),
                                                   PM_CALLBACK_1(PrepareLayer::guCB, this));
     m_pUnlockGameItem->setPosition(w / 2, m_menuY - u);
-    m_pUnlockGameItem->setScale(band == kBandC ? 1.0f : 0.8f);
+    m_pUnlockGameItem->setScale(band == Band::C ? 1.0f : 0.8f);
     m_pMenu->addChild(m_pUnlockGameItem);
 
     rateOrShareState(nullptr);
@@ -348,13 +338,13 @@ void PrepareLayer::genStoreNode() {
 
     Global* global = Global::GetInstance();
     const bool owned = isRoleOwned(m_role);
-    const ScreenBand band = currentScreenBand();
+    const Band band = GameOverFlow::screenBand();
     const pm::Size win = winSize();
 
     m_pRoleNode = pm::Node::create();
     m_pRoleNode->setPosition(win.width / 2, m_menuY);
     m_pRoleNode->setScale(global->getDeviceScaleFactor());
-    if (band == kBandB) {
+    if (band == Band::B) {
         m_pRoleNode->setScale(0.9f);
     }
     addChild(m_pRoleNode);
@@ -397,7 +387,7 @@ void PrepareLayer::genStoreNode() {
         m_pRoleBuyItem = MenuItemSpritePro::create(spriteOrEmpty(GameCatalogue::unlockButtonName(m_role)),
                                                    PM_CALLBACK_1(PrepareLayer::unlockLifeCB, this));
         m_pRoleBuyItem->setPositionY(-240);
-        m_pRoleBuyItem->setScale(band == kBandC ? 1.0f : 0.9f);
+        m_pRoleBuyItem->setScale(band == Band::C ? 1.0f : 0.9f);
         menu->addChild(m_pRoleBuyItem);
     }
 

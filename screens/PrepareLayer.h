@@ -29,10 +29,6 @@ enum {
 // Tag of the countdown label on the wheel button.
 constexpr int kTagWheelCountdown = 100;
 
-// Screen bands by the device frame's height / width: A up to 1.334, B below 1.6, C from 1.6.
-enum ScreenBand { kBandA, kBandB, kBandC };
-ScreenBand currentScreenBand();
-
 // The first scene of a launch that skips the main page: game `game`'s prepare screen ("prepare")
 // or the game itself ("game"). Null for another kind or a game outside the catalogue.
 pm::Scene* createStartScene(const std::string& kind, int game);

@@ -10,9 +10,12 @@
 #include "engine/base/Director.h"
 #include "engine/base/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
+#include "screens/GameOverFlow.h"
 #include "screens/PrepareLayer.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
+
+using Band = GameOverFlow::ScreenBand;
 
 namespace {
 
@@ -139,8 +142,8 @@ void PrepareLayer::refreshWheel() {
         return;
     }
     removeWheelItem();
-    const ScreenBand band = currentScreenBand();
-    const float wy = band == kBandA ? 230 : band == kBandB ? 240 : 280;
+    const Band band = GameOverFlow::screenBand();
+    const float wy = band == Band::A ? 230 : band == Band::B ? 240 : 280;
     const pm::Size win = pm::Director::getInstance()->getWinSize();
 
     m_pWheelItem = pm::MenuItemSprite::create(
