@@ -149,7 +149,6 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
 }
 
 void Scheduler::update(float dt) {
-    _updating = true;
     dt *= _timeScale;
 
     // Updates scheduled during this pass start next frame.
@@ -214,7 +213,6 @@ void Scheduler::update(float dt) {
     }
     for (auto& f : functions)
         f();
-    _updating = false;
 }
 
 }  // namespace pm

@@ -81,7 +81,6 @@ private:
     std::vector<std::function<void()>> _functionsToPerform;
     std::mutex _performMutex;
     float _timeScale = 1.0f;
-    bool _updating = false;
 };
 
 }  // namespace pm
