@@ -51,17 +51,12 @@ void Global::onHttpRequestCompleted(pm::network::HttpClient*, pm::network::HttpR
     }
     const std::vector<char>* bytes = response->getResponseHeader();
     const std::string headers(bytes->begin(), bytes->end());
-    const std::string field = TimeKeeping::extractDateField(headers);
-    // Without a whole Date the answer is as good as none: never post a time made of stray bytes.
-    if (TimeKeeping::dateFieldToTimeText(field).empty()) {
-        logFailure("no usable Date header");
-        return;
-    }
-    resolveNetworkTimeStr(field);
+    resolveNetworkTimeStr(TimeKeeping::extractDateField(headers));
 }
 
 void Global::resolveNetworkTimeStr(const std::string& text) {
     const std::string timeText = TimeKeeping::dateFieldToTimeText(text);
+    // Without a whole Date the answer is as good as none: never post a time made of stray bytes.
     if (timeText.empty()) {
         logFailure("no usable Date header");
         return;
