@@ -113,8 +113,6 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (listener && !listener->_node && fixedPriority != 0) listener->_fixedPriority = fixedPriority;
 }
 
-void EventDispatcher::setDirtyForNode(Node*) {}
-
 namespace {
 // Draw order of every node in the running scene: children with negative z, the node, then the rest.
 void order(Node* n, std::unordered_map<const Node*, unsigned>& out, unsigned& counter) {

@@ -39,9 +39,6 @@ public:
     // Delivers an event (touch phases one by one, keys to every keyboard listener).
     void dispatchEvent(Event* event);
 
-    // Marks the scene-graph order stale; nodes call it when they move in the graph.
-    void setDirtyForNode(Node* node);
-
 private:
     void dispatchTouch(EventTouch* event);
     void dispatchKeyboard(EventKeyboard* event);
