@@ -95,18 +95,16 @@ HelloWorld::HelloWorld() {
     for (const char* atlas : kIntroAtlases) {
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(atlas);
     }
-    m_pKeyListener = pm::EventListenerKeyboard::create();
-    m_pKeyListener->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
+    // Cleanup and the node's own destructor remove the listener, so the layer keeps no handle.
+    auto* keys = pm::EventListenerKeyboard::create();
+    keys->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
         onKeyReleased(key, event);
     };
-    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
-                                                                                              this);
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
 
 HelloWorld::~HelloWorld() {
     pm::NotificationCenter::getInstance()->removeObserver(this, kNotificationRateOrShareFin);
-    // The key listener is not touched here: cleanup and the node's own destructor remove it, and
-    // by then it may already be freed.
     for (const char* atlas : kIntroAtlases) {
         pm::SpriteFrameCache::getInstance()->removeSpriteFramesFromFile(atlas);
     }

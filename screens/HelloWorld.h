@@ -57,5 +57,4 @@ private:
     pm::Sprite* m_pIntroLogo = nullptr;
     pm::Sprite* m_pTapToStart = nullptr;
     bool m_bIntroLanded = false;
-    pm::EventListenerKeyboard* m_pKeyListener = nullptr;
 };
