@@ -40,8 +40,7 @@ void Director::destroyInstance() {
 Director::Director() {
     _scheduler = new Scheduler();
     _actionManager = new ActionManager();
-    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false,
-                               [this](float dt) { _actionManager->update(dt); });
+    scheduleActions();
     _eventDispatcher = new EventDispatcher();
     _renderer = new Renderer();
     _textureCache = new TextureCache();
@@ -67,6 +66,12 @@ Director::~Director() {
     delete _scheduler;
     delete _renderer;
     delete _nullBackend;
+}
+
+// Actions step first in every frame, ahead of any update callback.
+void Director::scheduleActions() {
+    _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false,
+                               [this](float dt) { _actionManager->update(dt); });
 }
 
 void Director::purge() {
@@ -181,8 +186,7 @@ void Director::mainLoop(float dt) {
         _purgePending = false;
         purge();
         _scheduler->unscheduleAll();
-        _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false,
-                                   [this](float d) { _actionManager->update(d); });
+        scheduleActions();
         _ended = true;
         if (_view) _view->end();
         return;

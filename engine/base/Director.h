@@ -99,6 +99,7 @@ private:
     ~Director();
     void setNextScene();
     void purge();
+    void scheduleActions();
 
     GLView* _view = nullptr;
     RenderBackend* _backend = nullptr;
