@@ -31,10 +31,6 @@
 #define PM_HAVE_PREPARE_LAYER 1
 #endif
 
-#ifndef PELLOMAR_LEADERBOARD_PREFIX
-#define PELLOMAR_LEADERBOARD_PREFIX "com.pellomar.games"
-#endif
-
 using namespace pm;
 
 namespace {
@@ -153,7 +149,8 @@ void Global::showFinBorder(Node* node) {
     m_pGameLayer = node;
     const tGameInfo& game = GameCatalogue::currentGame();
     m_bestSlot = game.bestSlot;
-    m_leaderboardId = std::string(PELLOMAR_LEADERBOARD_PREFIX) + "." + game.leaderboardSuffix;
+    // The record's own index, so a game out of range gets the fallback record's board too.
+    m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
 
     const Size win = Director::getInstance()->getWinSize();
     const float w = win.width, h = win.height;
