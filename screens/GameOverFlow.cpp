@@ -23,13 +23,9 @@
 #include "screens/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
 #include "screens/HelloWorld.h"
+#include "screens/PrepareLayer.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
-
-#if __has_include("screens/PrepareLayer.h")
-#include "screens/PrepareLayer.h"
-#define PM_HAVE_PREPARE_LAYER 1
-#endif
 
 using namespace pm;
 
@@ -87,14 +83,6 @@ private:
 Scene* makeScene(Scene* (*factory)()) {
     Scene* scene = factory();
     return scene ? scene : Scene::create();
-}
-
-Scene* prepareScene() {
-#ifdef PM_HAVE_PREPARE_LAYER
-    return makeScene(&PrepareLayer::createScene);
-#else
-    return makeScene(&HelloWorld::createScene);
-#endif
 }
 
 void replaceWithFade(Scene* scene) {
@@ -288,7 +276,7 @@ void Global::scoreFinSch(float) {
 }
 
 void Global::toPrepareSceneCB(Ref*) {
-    replaceWithFade(prepareScene());
+    replaceWithFade(makeScene(&PrepareLayer::createScene));
 }
 
 void Global::enterChangeGame() {
