@@ -202,7 +202,6 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontFi
     _dimensions = dimensions;
     _hAlign = hAlignment;
     _vAlign = vAlignment;
-    _dirty = true;
     render();
     return true;
 }
@@ -214,43 +213,36 @@ bool LabelTTF::hasFont() const {
 void LabelTTF::setString(const std::string& text) {
     if (text == _string) return;
     _string = text;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setFontName(const std::string& f) {
     _fontFile = f;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setFontSize(float s) {
     _fontSize = s > 0 ? s : _fontSize;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setDimensions(const Size& d) {
     _dimensions = d;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setHorizontalAlignment(TextHAlignment a) {
     _hAlign = a;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setVerticalAlignment(TextVAlignment a) {
     _vAlign = a;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::setFontFillColor(const Color3B& c) {
     _fillColor = c;
-    _dirty = true;
     render();
 }
 
@@ -259,19 +251,15 @@ void LabelTTF::enableShadow(const Size& offset, float opacity, float blur) {
     _shadowOffset = offset;
     _shadowOpacity = std::max(0.0f, std::min(1.0f, opacity));
     _shadowBlur = std::max(0.0f, blur);
-    _dirty = true;
     render();
 }
 
 void LabelTTF::disableShadow() {
     _shadow = false;
-    _dirty = true;
     render();
 }
 
 void LabelTTF::render() {
-    if (!_dirty) return;
-    _dirty = false;
     if (_texture) {
         _texture->release();
         _texture = nullptr;

@@ -88,7 +88,6 @@ protected:
     bool _shadow = false;
     Size _shadowOffset;
     float _shadowOpacity = 0, _shadowBlur = 0;
-    bool _dirty = true;
     Texture2D* _texture = nullptr;
     V3F_C4B_T2F_Quad _quad, _worldQuad;
     QuadCommand _command;
