@@ -193,16 +193,6 @@ bool Menu::initWithArray(const Vector<MenuItem*>& items) {
     return true;
 }
 
-void Menu::addChild(Node* child) {
-    Layer::addChild(child);
-}
-void Menu::addChild(Node* child, int zOrder) {
-    Layer::addChild(child, zOrder);
-}
-void Menu::addChild(Node* child, int zOrder, int tag) {
-    Layer::addChild(child, zOrder, tag);
-}
-
 void Menu::removeChild(Node* child, bool cleanup) {
     if (child == _selectedItem) _selectedItem = nullptr;
     Layer::removeChild(child, cleanup);

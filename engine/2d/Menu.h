@@ -76,9 +76,6 @@ public:
     bool init() override;
     virtual bool initWithArray(const Vector<MenuItem*>& items);
 
-    void addChild(Node* child) override;
-    void addChild(Node* child, int zOrder) override;
-    void addChild(Node* child, int zOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
 
     void setEnabled(bool enabled) { _enabled = enabled; }
