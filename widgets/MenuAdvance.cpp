@@ -104,6 +104,8 @@ void MenuAdvance::onTouchMoved(Touch* touch, Event*) {
 }
 
 void MenuAdvance::onTouchEnded(Touch*, Event*) {
+    // The state is reset after the call-back, which may take this menu off the stage.
+    RefPtr<MenuAdvance> keep(this);
     MenuItem* item = _selectedItem;
     switch (m_touchMode) {
         case kMenuModeNormal:

@@ -234,6 +234,36 @@ TEST_F(MenuTest, FixedPriorityGoesBeforeTheSceneGraph) {
     EXPECT_EQ(menu->m_pTouchListener, nullptr);
 }
 
+TEST_F(MenuTest, AFixedPriorityMenuMayLeaveTheStageFromItsOwnButton) {
+    // A fixed-priority listener has no node for the dispatcher to hold, and the scene holds the
+    // menu's only reference: the release that ends the touch must not touch a freed menu.
+    for (int mode : {kMenuModeNormal, kMenuModeScroll}) {
+        SCOPED_TRACE(mode);
+        sounds.clear();
+        int fired = 0;
+        MenuAdvance* menu = MenuAdvance::create();
+        MenuItemSpritePro* item = MenuItemSpritePro::create(image(), [&](Ref*) {
+            ++fired;
+            menu->removeFromParent();
+        });
+        item->setPosition(200, 300);
+        menu->addChild(item);
+        menu->setPosition(0, 0);
+        menu->m_fixedPriority = -2;
+        menu->m_touchMode = mode;
+        Scene* scene = Scene::create();
+        scene->addChild(menu);
+        run(scene);
+
+        tap(200, 300);
+        EXPECT_EQ(fired, 1);
+        EXPECT_EQ(scene->getChildrenCount(), 0u);
+        EXPECT_EQ(sounds.size(), 1u);
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(MenuTest, GrowPressedTwiceReturnsToItsStartingScale) {
     int fired = 0;
     MenuItemSpritePro* item = button(200, 300, &fired);
