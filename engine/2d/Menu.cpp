@@ -198,6 +198,12 @@ void Menu::removeChild(Node* child, bool cleanup) {
     Layer::removeChild(child, cleanup);
 }
 
+void Menu::removeAllChildrenWithCleanup(bool cleanup) {
+    // As in removeChild: the touch being tracked must not reach an item that may be gone.
+    _selectedItem = nullptr;
+    Layer::removeAllChildrenWithCleanup(cleanup);
+}
+
 void Menu::onEnter() {
     Layer::onEnter();
     if (_touchListener) return;

@@ -77,6 +77,7 @@ public:
     virtual bool initWithArray(const Vector<MenuItem*>& items);
 
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
 
     void setEnabled(bool enabled) { _enabled = enabled; }
     bool isEnabled() const { return _enabled; }

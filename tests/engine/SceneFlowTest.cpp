@@ -59,6 +59,28 @@ TEST_F(SceneFlowTest, MenuFiresOnReleaseOverAnEnabledVisibleItem) {
     EXPECT_EQ(log.size(), 3u);
 }
 
+TEST_F(SceneFlowTest, AnItemTakenOutOfTheMenuDuringATouchIsNotActivated) {
+    Scene* scene = runScene();
+    std::vector<std::string> log;
+    const std::vector<std::pair<const char*, std::function<void(Menu*, MenuItem*)>>> removals = {
+        {"one", [](Menu* m, MenuItem* item) { m->removeChild(item, true); }},
+        {"all", [](Menu* m, MenuItem*) { m->removeAllChildren(); }},
+    };
+    for (const auto& removal : removals) {
+        SCOPED_TRACE(removal.first);
+        log.clear();
+        RefPtr<MenuItemSprite> item(button(log, removal.first, Vec2(50, 50)));
+        Menu* menu = Menu::createWithItem(item.get());
+        menu->setPosition(0, 0);
+        scene->addChild(menu);
+        down(50, 50);
+        removal.second(menu, item.get());
+        up(50, 50);
+        EXPECT_TRUE(log.empty());
+        menu->removeFromParent();
+    }
+}
+
 TEST_F(SceneFlowTest, MenuCallbackMayReplaceTheSceneAndRemoveTheMenu) {
     Scene* scene = runScene();
     std::vector<std::string> log;
