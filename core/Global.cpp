@@ -234,3 +234,12 @@ pm::Sprite* spriteOrEmpty(const std::string& frame) {
     pm::Sprite* sprite = pm::Sprite::createWithSpriteFrameName(frame);
     return sprite ? sprite : pm::Sprite::create();
 }
+
+void setSpriteFilter(pm::Sprite* sprite, bool smooth) {
+    if (!sprite || !sprite->getTexture()) return;
+    if (smooth) {
+        sprite->getTexture()->setAntiAliasTexParameters();
+    } else {
+        sprite->getTexture()->setAliasTexParameters();
+    }
+}

@@ -151,3 +151,5 @@ private:
 // A sprite of an atlas frame, or an empty sprite when the frame is missing, so a damaged atlas
 // costs a picture but never the screen or the play.
 pm::Sprite* spriteOrEmpty(const std::string& frame);
+// Smooth (linear) or pixel (nearest) filtering of the sprite's texture, which its atlas shares.
+void setSpriteFilter(pm::Sprite* sprite, bool smooth);

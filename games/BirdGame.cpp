@@ -8,7 +8,6 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/renderer/Texture2D.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -37,15 +36,6 @@ constexpr int kZPipes = 1;
 constexpr int kZFlyingRole = 2;
 constexpr int kZGround = 3;
 
-void filter(Sprite* sprite, bool smooth) {
-    if (!sprite || !sprite->getTexture()) return;
-    if (smooth) {
-        sprite->getTexture()->setAntiAliasTexParameters();
-    } else {
-        sprite->getTexture()->setAliasTexParameters();
-    }
-}
-
 }  // namespace
 
 BirdGame::BirdGame()
@@ -63,7 +53,7 @@ bool BirdGame::init() {
     m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
-        filter(piece, false);
+        setSpriteFilter(piece, false);
         addChild(piece, kZBackground);
     }
 
@@ -73,7 +63,7 @@ bool BirdGame::init() {
     m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
     for (Sprite* piece : {m_pGround1, m_pGround2}) {
         piece->setAnchorPoint(Vec2(0.5f, 1));
-        filter(piece, false);
+        setSpriteFilter(piece, false);
         addChild(piece, kZGround);
     }
 
@@ -107,14 +97,14 @@ void BirdGame::genPipes() {
         Sprite* lower = spriteOrEmpty("bird_pipe.png");
         lower->setAnchorPoint(Vec2(0.5f, 1));
         lower->setPosition(0, -kPipeHalfGap);
-        filter(lower, true);
+        setSpriteFilter(lower, true);
         pair->addChild(lower);
 
         Sprite* upper = spriteOrEmpty("bird_pipe.png");
         upper->setFlippedY(true);
         upper->setAnchorPoint(Vec2(0.5f, 0));
         upper->setPosition(0, kPipeHalfGap);
-        filter(upper, true);
+        setSpriteFilter(upper, true);
         pair->addChild(upper);
 
         m_pipes.pushBack(pair);

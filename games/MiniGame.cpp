@@ -58,10 +58,6 @@ std::string jsonNumber(float value) {
     return buf;
 }
 
-void setAntialiased(Sprite* sprite) {
-    if (sprite && sprite->getTexture()) sprite->getTexture()->setAntiAliasTexParameters();
-}
-
 }  // namespace
 
 MiniGame::MiniGame(const tFrameSettings& settings) : m_settings(settings) {
@@ -130,7 +126,7 @@ void MiniGame::initHud() {
     if (m_pReady) {
         m_pReady->setAnchorPoint(Vec2(0.5f, 0.5f));
         m_pReady->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
-        setAntialiased(m_pReady);
+        setSpriteFilter(m_pReady, true);
         addChild(m_pReady, kZReady);
     }
 

@@ -43,16 +43,6 @@ const char* lang() {
 
 }  // namespace
 
-static void setLinear(pm::Sprite* sprite, bool linear) {
-    if (sprite && sprite->getTexture()) {
-        if (linear) {
-            sprite->getTexture()->setAntiAliasTexParameters();
-        } else {
-            sprite->getTexture()->setAliasTexParameters();
-        }
-    }
-}
-
 pm::Scene* createStartScene(const std::string& kind, int game) {
     const tGameInfo* info = GameCatalogue::gameInfo(game);
     if (!info) {
@@ -187,7 +177,7 @@ bool PrepareLayer::init() {
 
     m_pBackground1 = spriteOrEmpty(m_backgroundFrame);
     m_pBackground1->setScale(2.0f);
-    setLinear(m_pBackground1, true);
+    setSpriteFilter(m_pBackground1, true);
     m_pBackground1->setPosition(w / 2, h / 2);
     addChild(m_pBackground1, -3);
 
@@ -195,7 +185,7 @@ bool PrepareLayer::init() {
         auto* front = spriteOrEmpty("throw_bg1.png");
         front->setScale(2.0f);
         front->setAnchorPoint(pm::Vec2(0.5f, 0));
-        setLinear(front, true);
+        setSpriteFilter(front, true);
         front->setPosition(w / 2, 0);
         addChild(front, -1);
         genShips();
@@ -204,7 +194,7 @@ bool PrepareLayer::init() {
     if (m_layout != kLayoutStill) {
         m_pBackground2 = spriteOrEmpty(m_backgroundFrame);
         m_pBackground2->setScale(2.0f);
-        setLinear(m_pBackground2, true);
+        setSpriteFilter(m_pBackground2, true);
         if (m_layout == kLayoutScrollY) {
             m_pBackground2->setPosition(w / 2, h / 2 + h - 1);
         } else {
@@ -216,12 +206,12 @@ bool PrepareLayer::init() {
     if (info.ground) {
         m_pGround1 = spriteOrEmpty(info.ground);
         m_pGround1->setAnchorPoint(pm::Vec2(0.5f, 1));
-        setLinear(m_pGround1, false);
+        setSpriteFilter(m_pGround1, false);
         m_pGround1->setPosition(w / 2, groundY + 3);
         addChild(m_pGround1, 3);
         m_pGround2 = spriteOrEmpty(info.ground);
         m_pGround2->setAnchorPoint(pm::Vec2(0.5f, 1));
-        setLinear(m_pGround2, false);
+        setSpriteFilter(m_pGround2, false);
         m_pGround2->setPosition(w / 2 + w - 1, m_pGround1->getPositionY());
         addChild(m_pGround2, 3);
     }
