@@ -13,28 +13,12 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
+#include "tests/assets/AssetEngineTest.h"
 #include "tests/assets/AssetNames.h"
 
 namespace {
 
-class AnimationParticleTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR});
-        pm::GLView* view = pm::GLView::create("assets");
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
-        pm::Director::getInstance()->setOpenGLView(view);
-        pm::setLogSink([this](const std::string& line) { m_log.push_back(line); });
-    }
-    void TearDown() override {
-        pm::setLogSink({});
-        pm::AnimationCache::destroyInstance();
-        pm::SpriteFrameCache::destroyInstance();
-        pm::Director::destroyInstance();
-    }
-    std::vector<std::string> m_log;
-};
+using AnimationParticleTest = assettest::AssetEngineTest;
 
 TEST_F(AnimationParticleTest, EveryGameAnimationLoadsWithAllItsFrames) {
     for (int n = 1; n <= 12; ++n) {

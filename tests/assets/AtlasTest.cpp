@@ -14,28 +14,15 @@
 #include "engine/base/Log.h"
 #include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
+#include "tests/assets/AssetEngineTest.h"
 #include "tests/assets/AssetNames.h"
 
 namespace {
 
 using assettest::gameFrames;
 
-class AtlasTest : public ::testing::Test {
+class AtlasTest : public assettest::AssetEngineTest {
 protected:
-    void SetUp() override {
-        pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR});
-        pm::GLView* view = pm::GLView::create("assets");
-        view->setFrameSize(640, 1136);
-        view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
-        pm::Director::getInstance()->setOpenGLView(view);
-        pm::setLogSink([this](const std::string& line) { m_log.push_back(line); });
-    }
-    void TearDown() override {
-        pm::setLogSink({});
-        pm::SpriteFrameCache::destroyInstance();
-        pm::Director::destroyInstance();
-    }
-
     // Loads one atlas and checks the names in it; returns how many named frames were found.
     void expectAtlas(const std::string& plist, const std::vector<std::string>& names) {
         SCOPED_TRACE(plist);
@@ -67,8 +54,6 @@ protected:
         pm::SpriteFrame* frame = pm::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
         return frame ? frame->getOriginalSize() : pm::Size();
     }
-
-    std::vector<std::string> m_log;
 };
 
 TEST_F(AtlasTest, SharedAndMainPageAtlasesHoldEveryNamedFrame) {
