@@ -6,6 +6,7 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/WorldDump.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -222,4 +223,16 @@ void PantsGame::checkScore() {
         addPoint();
         Utility::playSFX("sfx_through", false, 0.06f, 1.0f);
     }
+}
+
+void PantsGame::dumpWorld(WorldWriter& world) const {
+    world.number("groundY", m_groundY);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.node("ground1", m_pGround1);
+    world.node("ground2", m_pGround2);
+    // Whether a finger holds the figure up.
+    world.flag("touch", m_pTouch.get() != nullptr);
+    world.number("speedY", m_speedY);
+    world.nodes("pipes", m_pipes);
 }

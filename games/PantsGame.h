@@ -35,6 +35,7 @@ public:
 
 private:
     void deathMotion() override;
+    void dumpWorld(WorldWriter& world) const override;
     void release(pm::Touch* touch);
     int randomGapY() const;
     void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;

@@ -34,7 +34,15 @@ TEST_F(PantsRun, HeldUpThenDownToTheBoardAndBack) {
     EXPECT_NEAR(held["game"]["role"]["x"].number, 192, 1e-3);
     const double heldY = held["game"]["role"]["y"].number;
     EXPECT_GT(heldY, 568);
-    EXPECT_GT(readDump(path("still.json"))["game"]["role"]["y"].number, heldY);
+    const Json& world = held["game"]["world"];
+    EXPECT_EQ(world["groundY"].number, 168);
+    EXPECT_TRUE(world["touch"].boolean);
+    EXPECT_EQ(world["speedY"].number, 128 + 64 * 20);  // held through frames 5 to 25
+    ASSERT_EQ(world["pipes"].items.size(), 3u);
+    EXPECT_NEAR(world["pipes"][1]["x"].number - world["pipes"][0]["x"].number, 1200, 1e-2);
+    const Json still = readDump(path("still.json"));
+    EXPECT_GT(still["game"]["role"]["y"].number, heldY);
+    EXPECT_TRUE(still["game"]["world"]["touch"].boolean);
 
     e2e::expectBoardAndBack(readDump(path("board.json")), readDump(path("back.json")), "PantsGame", 31, 0);
 }
