@@ -4,6 +4,7 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/WorldDump.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -172,4 +173,29 @@ void EscapeGame::update(float) {
     }
 
     if (roleOutside() || hit) die();
+}
+
+void EscapeGame::dumpWorld(WorldWriter& world) const {
+    world.node("star", m_pStar);
+    world.object("center", [&](WorldWriter& w) {
+        w.number("x", m_center.x);
+        w.number("y", m_center.y);
+    });
+    auto size = [](const Size& half) {
+        return [half](WorldWriter& w) {
+            w.number("width", half.width);
+            w.number("height", half.height);
+        };
+    };
+    world.object("outerHalf", size(m_outerHalf));
+    world.object("innerHalf", size(m_innerHalf));
+    world.list("squares", m_squares, [](WorldWriter& w, const tSquare& square) {
+        w.node("sprite", square.pSprite);
+        w.object("velocity", [&](WorldWriter& v) {
+            v.number("x", square.velocity.x);
+            v.number("y", square.velocity.y);
+        });
+        w.node("flash", square.pFlash);
+    });
+    world.number("scoreTime", m_scoreTime);
 }

@@ -23,6 +23,7 @@ public:
     bool init() override;
     void update(float dt) override;
     void onTouchMoved(pm::Touch* touch, pm::Event* event) override;
+    void dumpWorld(WorldWriter& world) const override;
 
     // The four squares, made once.
     void genSquares();

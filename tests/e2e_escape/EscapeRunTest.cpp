@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "tests/support/DumpJson.h"
@@ -34,6 +35,23 @@ TEST_F(EscapeRun, WaitForAPointThenLeaveTheBox) {
     EXPECT_EQ(playing["scene"].text, "EscapeGame");
     EXPECT_EQ(playing["game"]["state"].number, 1);
     EXPECT_EQ(playing["game"]["score"].number, 1);
+    const Json& world = playing["game"]["world"];
+    EXPECT_EQ(world["center"]["x"].number, 320);
+    EXPECT_EQ(world["center"]["y"].number, 488);
+    EXPECT_EQ(world["innerHalf"]["width"].number, 250);
+    EXPECT_EQ(world["outerHalf"]["height"].number, 300);
+    // One tenth of the drag, against it.
+    EXPECT_NEAR(world["star"]["x"].number, 320 - 12, 1e-3);
+    EXPECT_NEAR(world["star"]["y"].number, 568 + 12, 1e-3);
+    ASSERT_EQ(world["squares"].items.size(), 4u);
+    for (const Json& square : world["squares"].items) {
+        // Inside the outer box, on a 0.6 slope.
+        EXPECT_LE(std::fabs(square["sprite"]["x"].number - 320), 268);
+        EXPECT_LE(std::fabs(square["sprite"]["y"].number - 488), 268);
+        EXPECT_NEAR(std::fabs(square["velocity"]["x"].number / square["velocity"]["y"].number), 0.6, 1e-4);
+        EXPECT_EQ(square["flash"]["x"].number, square["sprite"]["x"].number);
+    }
+    EXPECT_GT(world["scoreTime"].number, 0);
 
     const Json board = readDump(path("board.json"));
     EXPECT_EQ(board["game"]["state"].number, 2);
