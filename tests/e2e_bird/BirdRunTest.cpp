@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/DumpJson.h"
+#include "tests/e2e_support/RunSupport.h"
 
 namespace {
 

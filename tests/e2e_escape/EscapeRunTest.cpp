@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "tests/support/DumpJson.h"
+#include "tests/e2e_support/RunSupport.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using e2e::Json;
 using e2e::playsOf;
 using e2e::readDump;
 
-class EscapeRun : public e2e::HeadlessRun {};
+class EscapeRun : public e2e::RunTest {};
 
 TEST_F(EscapeRun, WaitForAPointThenLeaveTheBox) {
     std::ostringstream script;
@@ -29,7 +29,7 @@ TEST_F(EscapeRun, WaitForAPointThenLeaveTheBox) {
            << "250 dump " << path("board.json") << "\n"
            << "260 tap 190 358\n"
            << "320 dump " << path("back.json") << "\n";
-    ASSERT_EQ(play(script.str(), "--start game:3 --lang en"), 0) << output();
+    ASSERT_EQ(play("--start game:3 --lang en", script.str()), 0) << output();
 
     const Json playing = readDump(path("playing.json"));
     EXPECT_EQ(playing["scene"].text, "EscapeGame");

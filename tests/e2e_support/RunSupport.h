@@ -1,4 +1,5 @@
-// Reading the headless runner's dumps in end-to-end tests, and a fixture that runs the program.
+// Reading the headless runner's dumps and running the program on a script, for the end-to-end
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -167,8 +168,9 @@ inline std::vector<int> playsOf(const Json& dump, const std::string& name) {
     return frames;
 }
 
-// A fresh directory per case (kept when the case fails) and the program run headless in it.
-class HeadlessRun : public ::testing::Test {
+// A scratch directory for one test, removed afterwards unless the test failed; runs the program
+// headless in it.
+class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/pellomar_e2e_XXXXXX";
@@ -184,11 +186,11 @@ protected:
         }
     }
 
-    // Runs the program headless on `script` with the given launch arguments; returns its exit status.
-    int play(const std::string& script, const std::string& args) {
+    // Runs the program headless on `script` with the given options; returns its exit status.
+    int play(const std::string& options, const std::string& script) {
         const std::string scriptPath = m_dir + "/run.script";
         std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string("'") + PELLOMAR_BINARY + "' --headless " + args +
+        const std::string cmd = std::string("'") + PELLOMAR_BINARY + "' --headless " + options +
                                 " --data-dir '" + m_dir + "/data' --script '" + scriptPath + "' > '" + m_dir +
                                 "/out.txt' 2>&1";
         const int status = std::system(cmd.c_str());
