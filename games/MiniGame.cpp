@@ -18,7 +18,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 using namespace pm;
 

@@ -1,4 +1,4 @@
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 #include <cstdio>
 
@@ -7,7 +7,7 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "games/BirdGame.h"
-#include "screens/PlaceholderGame.h"
+#include "games/PlaceholderGame.h"
 
 #ifndef PELLOMAR_LEADERBOARD_PREFIX
 #define PELLOMAR_LEADERBOARD_PREFIX "com.pellomar.games"
