@@ -18,8 +18,8 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
+#include "games/GameCatalogue.h"
 #include "games/WorldDump.h"
-#include "screens/GameCatalogue.h"
 
 using namespace pm;
 
@@ -216,7 +216,10 @@ void MiniGame::die() {
         m_invincibleTime = kImmunity;
         return;
     }
+    endRun();
+}
 
+void MiniGame::endRun() {
     m_state = kStateOver;
     if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
     deathMotion();

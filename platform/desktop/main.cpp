@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
