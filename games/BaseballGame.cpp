@@ -15,6 +15,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/WorldDump.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -300,4 +301,24 @@ void BaseballGame::die() {
     m_state = kStateOver;
     dieOverCB(nullptr);
     Utility::showHideAds(true);
+}
+
+void BaseballGame::dumpWorld(WorldWriter& world) const {
+    world.number("spawnTime", m_spawnTime);
+    world.number("groundY", m_groundY);
+    world.node("background", m_pBackground);
+    world.list("balls", m_balls, [](WorldWriter& w, const tBaseball& ball) {
+        w.node("ball", ball.pBall);
+        w.integer("tag", ball.pBall->getTag());
+        w.number("speedX", ball.speedX);
+        w.number("speedY", ball.speedY);
+        w.number("spin", ball.spin);
+        w.flag("hit", ball.hit);
+    });
+    world.flag("bombHit", m_bombHit);
+    world.object("target", [this](WorldWriter& w) {
+        w.number("x", m_target.x);
+        w.number("y", m_target.y);
+    });
+    world.flag("swinging", m_swinging);
 }

@@ -58,6 +58,9 @@ public:
     const pm::Vec2& getTarget() const { return m_target; }
     bool isSwinging() const { return m_swinging; }
 
+protected:
+    void dumpWorld(WorldWriter& world) const override;
+
 private:
     void moveBalls();
     void strike(tBaseball& ball, float distance, const pm::Vec2& at);
