@@ -216,7 +216,10 @@ void MiniGame::die() {
         m_invincibleTime = kImmunity;
         return;
     }
+    endRun();
+}
 
+void MiniGame::endRun() {
     m_state = kStateOver;
     if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
     deathMotion();

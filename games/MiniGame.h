@@ -110,6 +110,8 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
+    // The last life is gone: game over, the death motion, the flash that hands over, the shake.
+    void endRun();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
