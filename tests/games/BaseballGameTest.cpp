@@ -16,7 +16,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "games/BaseballGame.h"
 #include "screens/GameCatalogue.h"
-#include "tests/games/GameTestSupport.h"
+#include "tests/games/PlayTestSupport.h"
 
 using namespace pm;
 
@@ -24,15 +24,10 @@ namespace {
 
 using Ball = BaseballGame::tBaseball;
 
-class BaseballTest : public gametest::EngineTest {
+class BaseballTest : public gametest::PlayTest {
 protected:
     BaseballGame* start(int role = 0) {
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(GameCatalogue::atlasName(kGameBaseball));
-        AnimationCache::getInstance()->addAnimationsWithFile(GameCatalogue::animationName(kGameBaseball));
-        ValueSystem::GetInstance()->setSecureData(kGameInfoTable[kGameBaseball].roleSlot, role);
-        Global::GetInstance()->m_curGame = kGameBaseball;
-        run(BaseballGame::createScene());
-        auto* game = dynamic_cast<BaseballGame*>(MiniGame::runningGame());
+        auto* game = startGame<BaseballGame>(kGameBaseball, role);
         EXPECT_NE(game, nullptr);
         return game;
     }
@@ -58,14 +53,6 @@ protected:
         game->addChild(sprite);
         game->balls().push_back({sprite, speedX, speedY, spin, false});
         return game->balls().size() - 1;
-    }
-
-    static std::vector<unsigned> playsOf(const std::string& name) {
-        std::vector<unsigned> frames;
-        for (const auto& record : MiniGame::soundLog()) {
-            if (record.name == name) frames.push_back(record.frame);
-        }
-        return frames;
     }
 
     static int missLabels(BaseballGame* game) {

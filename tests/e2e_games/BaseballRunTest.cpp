@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/GameRun.h"
+#include "tests/e2e_games/GameRuns.h"
 
 namespace {
 
@@ -15,15 +15,14 @@ using e2e::Json;
 using e2e::playsOf;
 using e2e::readDump;
 
-constexpr int kBaseball = 7;
 constexpr int kProbeFrame = 100;
 
-class BaseballRun : public e2e::GameRun {};
+class BaseballRun : public e2e::RunTest {};
 
 TEST_F(BaseballRun, StrikeTheFirstBallMissTheNextAndCollect) {
     std::ostringstream probe;
     probe << "5 tap 320 300\n" << kProbeFrame << " dump " << path("probe.json") << "\n";
-    ASSERT_EQ(play(kBaseball, probe.str()), 0) << output();
+    ASSERT_EQ(play("--start game:7 --lang en", probe.str()), 0) << output();
     const Json first = readDump(path("probe.json"));
     EXPECT_EQ(first["scene"].text, "BaseballGame");
     const Json& world = first["game"]["world"];
@@ -52,7 +51,7 @@ TEST_F(BaseballRun, StrikeTheFirstBallMissTheNextAndCollect) {
            << "600 dump " << path("board.json") << "\n"
            << "610 tap 190 358\n"
            << "670 dump " << path("back.json") << "\n";
-    ASSERT_EQ(play(kBaseball, script.str(), "--lang en"), 0) << output();
+    ASSERT_EQ(play("--start game:7 --lang en", script.str()), 0) << output();
 
     const Json struck = readDump(path("struck.json"));
     EXPECT_EQ(struck["game"]["score"].number, 1);
