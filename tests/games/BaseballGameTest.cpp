@@ -15,7 +15,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "games/BaseballGame.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "tests/games/PlayTestSupport.h"
 
 using namespace pm;
