@@ -1,4 +1,4 @@
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 #include <cstdio>
 
@@ -9,7 +9,7 @@
 #include "games/BirdGame.h"
 #include "games/NinjaGame.h"
 #include "games/PantsGame.h"
-#include "screens/PlaceholderGame.h"
+#include "games/PlaceholderGame.h"
 
 #ifndef PELLOMAR_LEADERBOARD_PREFIX
 #define PELLOMAR_LEADERBOARD_PREFIX "com.pellomar.games"
