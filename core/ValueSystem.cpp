@@ -48,7 +48,7 @@ FileRead readSaveBytes(const std::string& path, std::string& bytes) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         if (errno == ENOENT) return FileRead::kMissing;
-        pm::log("save: cannot open %s (%s)", path.c_str(), std::strerror(errno));
+        pm::log(pm::LogLevel::Warning, "save", "cannot open %s (%s)", path.c_str(), std::strerror(errno));
         return FileRead::kFailed;
     }
     std::vector<char> chunk(kMaxUsefulBytes);
@@ -58,7 +58,7 @@ FileRead readSaveBytes(const std::string& path, std::string& bytes) {
         if (n == 0) break;
         if (n < 0) {
             if (errno == EINTR) continue;
-            pm::log("save: cannot read %s (%s)", path.c_str(), std::strerror(errno));
+            pm::log(pm::LogLevel::Warning, "save", "cannot read %s (%s)", path.c_str(), std::strerror(errno));
             ::close(fd);
             return FileRead::kFailed;
         }
@@ -198,17 +198,17 @@ std::string ValueSystem::boundIdentifier() {
 
 bool ValueSystem::write() {
     if (!m_mayWrite) {
-        pm::log("save: not written, the save on disk was not read");
+        pm::log(pm::LogLevel::Warning, "save", "not written, the save on disk was not read");
         return false;
     }
     if (Utility::deviceIdentifier().empty()) {
-        pm::log("save: not written, no device identifier");
+        pm::log(pm::LogLevel::Warning, "save", "not written, no device identifier");
         return false;
     }
     std::string bytes = serialize();
     if (!Global::GetInstance()->m_rijndael.Encrypt(bytes.data(), &bytes[0], bytes.size(),
                                                    CRijndael::kModeECB)) {
-        pm::log("save: not written, the cipher refused");
+        pm::log(pm::LogLevel::Warning, "save", "not written, the cipher refused");
         return false;
     }
     return pm::FileUtils::getInstance()->writeDataToFileAtomically(filePath(), bytes.data(), bytes.size());
@@ -226,7 +226,8 @@ void ValueSystem::read() {
     if (got == FileRead::kFailed || !Global::GetInstance()->m_rijndael.Decrypt(
                                         bytes.data(), &bytes[0], bytes.size(), CRijndael::kModeECB)) {
         m_mayWrite = false;
-        pm::log("save: %s could not be read; playing from memory, nothing is saved", path.c_str());
+        pm::log(pm::LogLevel::Warning, "save", "%s could not be read; playing from memory, nothing is saved",
+                path.c_str());
         return;
     }
     m_mayWrite = true;
@@ -236,7 +237,7 @@ void ValueSystem::read() {
     const std::string device = Utility::deviceIdentifier();
     if (device.empty()) {
         m_mayWrite = false;
-        pm::log("save: no device identifier; playing from memory, nothing is saved");
+        pm::log(pm::LogLevel::Warning, "save", "no device identifier; playing from memory, nothing is saved");
         return;
     }
     bool foreign = false;

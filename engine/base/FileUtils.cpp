@@ -29,11 +29,12 @@ void syncFolderOf(const std::string& path) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        log("cannot flush the folder of %s", path.c_str());
+        log(LogLevel::Warning, "file", "cannot flush the folder of %s", path.c_str());
         return;
     }
     // Some file systems cannot flush a folder (EINVAL); the file itself is on disk already.
-    if (::fsync(fd) != 0 && errno != EINVAL) log("cannot flush the folder of %s", path.c_str());
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        log(LogLevel::Warning, "file", "cannot flush the folder of %s", path.c_str());
     ::close(fd);
 }
 
@@ -104,7 +105,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     if (!isFileExist(filename)) {
-        log("plist not found: %s", filename.c_str());
+        log(LogLevel::Warning, "file", "plist not found: %s", filename.c_str());
         return ValueMap();
     }
     return parsePlistDictionary(getStringFromFile(filename), filename);
@@ -159,7 +160,7 @@ bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* b
     std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
-        log("cannot write %s", tmp.c_str());
+        log(LogLevel::Warning, "file", "cannot write %s", tmp.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes, 1, size, f) == size;
@@ -167,7 +168,7 @@ bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* b
     ok = ::fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("cannot write %s", path.c_str());
+        log(LogLevel::Warning, "file", "cannot write %s", path.c_str());
         std::remove(tmp.c_str());
         return false;
     }

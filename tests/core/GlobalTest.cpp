@@ -161,6 +161,19 @@ TEST_F(GlobalTest, AddValueClampsAtZeroAndPosts) {
     EXPECT_EQ(store->getSecureData(kSlotBestFirst), INT_MAX);
 }
 
+TEST_F(GlobalTest, TakingOneFromOneOrNoneLeavesNone) {
+    struct Case {
+        int before, delta, after;
+    };
+    ValueSystem* store = ValueSystem::GetInstance();
+    for (const Case c : {Case{2, -1, 1}, Case{1, -1, 0}, Case{0, -1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.delta));
+        store->setSecureData(kSlotLives, c.before);
+        global->addValueToSecureData(kSlotLives, c.delta);
+        EXPECT_EQ(store->getSecureData(kSlotLives), c.after);
+    }
+}
+
 TEST_F(GlobalTest, DeviceScaleFactorFollowsTheFrameRatio) {
     pm::GLView* view = pm::GLView::create("test");
     pm::Director::getInstance()->setOpenGLView(view);
