@@ -16,8 +16,8 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
+#include "games/GameCatalogue.h"
 #include "games/MiniGame.h"
-#include "screens/GameCatalogue.h"
 
 namespace gamebench {
 

@@ -6,8 +6,8 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
 #include "games/WorldDump.h"
-#include "screens/GameCatalogue.h"
 
 using namespace pm;
 

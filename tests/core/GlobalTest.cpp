@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Animation.h"

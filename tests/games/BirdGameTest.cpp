@@ -16,7 +16,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
 #include "games/BirdGame.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;

@@ -7,8 +7,8 @@
 
 #include "engine/2d/Animation.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "games/GameCatalogue.h"
 #include "games/MiniGame.h"
-#include "screens/GameCatalogue.h"
 #include "tests/games/GameTestSupport.h"
 
 namespace gametest {
