@@ -5,7 +5,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/WorldDump.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 using namespace pm;
 
