@@ -218,6 +218,10 @@ void MiniGame::die() {
         return;
     }
 
+    endRun();
+}
+
+void MiniGame::endRun() {
     m_state = kStateOver;
     if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
     deathMotion();

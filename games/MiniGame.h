@@ -108,6 +108,8 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
+    // The last life is lost: over, the figure frozen, its death motion, flash, shake, banner back.
+    void endRun();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
