@@ -18,6 +18,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
+#include "games/WorldDump.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -53,9 +54,7 @@ void installObservers() {
 }
 
 std::string jsonNumber(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", value);
-    return buf;
+    return WorldWriter::floatText(value);
 }
 
 }  // namespace
@@ -272,8 +271,10 @@ std::string MiniGame::dumpJson() {
     json += ",\"score\":" + std::to_string(score());
     json += ",\"role\":";
     if (Sprite* role = game->m_pRole) {
-        json += "{\"x\":" + jsonNumber(role->getPositionX()) + ",\"y\":" + jsonNumber(role->getPositionY()) +
-                ",\"width\":" + jsonNumber(role->getContentSize().width) +
+        // Where the figure is on screen, even while it hangs from or stands on another node.
+        std::string at = WorldWriter::positionText(role, game);
+        at.pop_back();
+        json += at + ",\"width\":" + jsonNumber(role->getContentSize().width) +
                 ",\"height\":" + jsonNumber(role->getContentSize().height) + "}";
     } else {
         json += "null";
@@ -287,5 +288,7 @@ std::string MiniGame::dumpJson() {
                 ",\"name\":" + pm::HostHooks::jsonString(record.name) +
                 ",\"gain\":" + jsonNumber(record.gain) + "}";
     }
-    return json + "]}";
+    WorldWriter world(game);
+    game->dumpWorld(world);
+    return json + "],\"world\":" + world.json() + "}";
 }
