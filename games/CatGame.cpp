@@ -14,6 +14,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/WorldDump.h"
 #include "screens/GameCatalogue.h"
 
 using namespace pm;
@@ -390,4 +391,22 @@ void CatGame::die() {
     m_pRole->runAction(Blink::create(1.2f, 12));
     m_blockTouch = true;
     scheduleOnce(schedule_selector(CatGame::resetBlockTouchSch), kBlockTouchTime);
+}
+
+void CatGame::dumpWorld(WorldWriter& world) const {
+    world.node("box", m_pBox);
+    world.flag("onBox", m_onBox);
+    world.number("speedX", m_speedX);
+    world.number("speedY", m_speedY);
+    world.flag("jumping", m_jumping);
+    world.number("holdX", m_holdX);
+    world.number("lightTime", m_lightTime);
+    world.flag("blockTouch", m_blockTouch);
+    world.nodes("backgrounds", m_backgrounds);
+    world.list("lights", m_lights, [](WorldWriter& w, const tLight& light) {
+        w.node("light", light.pLight);
+        w.number("speed", light.speed);
+        w.number("rotation", light.pLight->getRotation());
+        w.flag("caught", isCaught(light.pLight));
+    });
 }

@@ -54,6 +54,9 @@ public:
 
     static constexpr int kTagLightBeam = 1002;
 
+protected:
+    void dumpWorld(WorldWriter& world) const override;
+
 private:
     // The new figure after a catch, a shock or a revive, replacing the current one.
     pm::Sprite* replaceRole(pm::Node* parent, const pm::Vec2& at, int z);
