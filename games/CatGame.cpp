@@ -14,8 +14,8 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
 #include "games/WorldDump.h"
-#include "screens/GameCatalogue.h"
 
 using namespace pm;
 

@@ -18,8 +18,8 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
+#include "games/GameCatalogue.h"
 #include "games/WorldDump.h"
-#include "screens/GameCatalogue.h"
 
 using namespace pm;
 
@@ -216,7 +216,6 @@ void MiniGame::die() {
         m_invincibleTime = kImmunity;
         return;
     }
-
     endRun();
 }
 

@@ -110,7 +110,7 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
-    // The last life is lost: over, the figure frozen, its death motion, flash, shake, banner back.
+    // The last life is gone: game over, the death motion, the flash that hands over, the shake.
     void endRun();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"

@@ -14,7 +14,7 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/CatGame.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;

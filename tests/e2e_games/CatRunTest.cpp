@@ -1,20 +1,19 @@
-// One cat run through the real program: a leap onto the first lamp, the shock that drops the
-// figure, the score board, its play button and the save.
+// A cat run through the real program: a leap onto the first lamp, the shock that drops the
+// figure, the score board and back to the prepare screen.
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
-#include "tests/e2e_cat_cloud/GameRun.h"
+#include "tests/e2e_games/GameRuns.h"
 
 namespace {
 
 using e2e::Json;
 using e2e::playsOf;
 using e2e::readDump;
-using e2e::readFile;
 
-class CatRun : public e2e::GameRun {};
+class CatRun : public e2e::RunTest {};
 
 TEST_F(CatRun, ALeapOntoALampAShockAndTheBoard) {
     std::ostringstream script;
@@ -26,7 +25,7 @@ TEST_F(CatRun, ALeapOntoALampAShockAndTheBoard) {
            << "500 dump " << path("board.json") << "\n"
            << "520 tap 190 358\n"
            << "580 dump " << path("back.json") << "\n";
-    ASSERT_EQ(play(5, script.str(), "--lang en"), 0) << readFile(path("out.txt"));
+    ASSERT_EQ(play("--start game:5 --lang en", script.str()), 0) << output();
 
     const Json hanging = readDump(path("hanging.json"));
     EXPECT_EQ(hanging["scene"].text, "CatGame");
@@ -54,8 +53,6 @@ TEST_F(CatRun, ALeapOntoALampAShockAndTheBoard) {
 
     // Held until the shock, dropped from rest, and with one life the fall ends the run.
     const Json board = readDump(path("board.json"));
-    EXPECT_EQ(board["game"]["state"].number, 2);
-    EXPECT_EQ(board["game"]["lives"].number, 0);
     const auto points = playsOf(board, "sfx_point"), shocks = playsOf(board, "sfx_electric");
     const auto hits = playsOf(board, "sfx_hit"), swooshes = playsOf(board, "sfx_swooshing");
     ASSERT_EQ(shocks.size(), 1u);
@@ -66,13 +63,7 @@ TEST_F(CatRun, ALeapOntoALampAShockAndTheBoard) {
     EXPECT_EQ(board["game"]["world"]["speedX"].number, 0);
     EXPECT_NEAR(swooshes[0] - hits[0], 53, 1);
 
-    const Json back = readDump(path("back.json"));
-    EXPECT_EQ(back["scene"].text, "PrepareLayer");
-    const Json& slots = back["slots"];
-    ASSERT_EQ(slots.items.size(), 47u);
-    EXPECT_EQ(slots[0].number, 1);
-    EXPECT_EQ(slots[1].number, 1001);  // one gold per point
-    EXPECT_EQ(slots[37].number, 1);    // the cat's best
+    e2e::expectBoardAndBack(board, readDump(path("back.json")), "CatGame", 37, 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Runs the real program headless on a script and reads its JSON dumps, for the game runs here.
+// Reading the headless runner's dumps and running the program on a script, for the end-to-end
+// tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -167,36 +168,37 @@ inline std::vector<int> playsOf(const Json& dump, const std::string& name) {
     return frames;
 }
 
-// A scratch directory per case, kept when the case fails.
-class GameRun : public ::testing::Test {
+// A scratch directory for one test, removed afterwards unless the test failed; runs the program
+// headless in it.
+class RunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pellomar_e2e_run_XXXXXX";
+        char tmpl[] = "/tmp/pellomar_e2e_XXXXXX";
         const char* made = mkdtemp(tmpl);
         ASSERT_NE(made, nullptr);
         m_dir = made;
     }
     void TearDown() override {
-        if (m_dir.rfind("/tmp/pellomar_e2e_run_", 0) == 0 && !HasFailure()) {
+        if (m_dir.rfind("/tmp/pellomar_e2e_", 0) == 0 && !HasFailure()) {
             const std::string cmd = "rm -rf '" + m_dir + "'";
             if (std::system(cmd.c_str()) != 0) {
             }
         }
     }
 
-    // Runs the program headless, launched straight into game `index`, on `script`; returns its exit status.
-    int play(int index, const std::string& script, const std::string& extra = "") {
+    // Runs the program headless on `script` with the given options; returns its exit status.
+    int play(const std::string& options, const std::string& script) {
         const std::string scriptPath = m_dir + "/run.script";
         std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string("'") + PELLOMAR_BINARY +
-                                "' --headless --start game:" + std::to_string(index) + " --data-dir '" +
-                                m_dir + "/data' --script '" + scriptPath + "' " + extra + " > '" + m_dir +
+        const std::string cmd = std::string("'") + PELLOMAR_BINARY + "' --headless " + options +
+                                " --data-dir '" + m_dir + "/data' --script '" + scriptPath + "' > '" + m_dir +
                                 "/out.txt' 2>&1";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     std::string path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string output() const { return readFile(path("out.txt")); }
 
     std::string m_dir;
 };
