@@ -56,7 +56,7 @@ float pct(float size, float p) {
 
 }  // namespace
 
-CatGame::CatGame() : MiniGame({kGameInfoTable[kGameCat].key, kGameInfoTable[kGameCat].roleSlot, 40, 56, 0}) {}
+CatGame::CatGame() : MiniGame(tFrameSettings(kGameCat).icon(40, 56)) {}
 
 bool CatGame::init() {
     if (!initFrame()) return false;
@@ -79,8 +79,7 @@ bool CatGame::init() {
     addChild(m_pBox);
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0);
     m_pRole->setPosition(m_holdX, pct(h, 50) + 50);
     addChild(m_pRole, kZRole);
 
@@ -182,8 +181,7 @@ Vec2 CatGame::rolePosition() const {
 
 Sprite* CatGame::replaceRole(Node* parent, const Vec2& at, int z) {
     if (m_pRole) m_pRole->removeFromParentAndCleanup(true);
-    m_pRole = Global::GetInstance()->genRole(0, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0);
     m_pRole->setPosition(at);
     parent->addChild(m_pRole, z);
     return m_pRole;
@@ -364,17 +362,9 @@ void CatGame::scrollLights(float dx) {
     lightOnCB(gone);
 }
 
-void CatGame::die() {
-    if (m_state == kStateOver) return;
+void CatGame::hitBlink() {}
 
-    Utility::playSFX("sfx_hit", false, 0.8f, 1.0f);
-    Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
-    refreshLifes();
-    if (lives() < 1) {
-        endRun();
-        return;
-    }
-
+void CatGame::survive() {
     if (Sprite* light = rightmostCaught()) {
         m_jumping = false;
         replaceRole(light, Vec2(light->getContentSize().width * 0.5f - 10, 106), 0);

@@ -23,8 +23,6 @@ public:
     bool init() override;
     void update(float dt) override;
     bool onTouchBegan(pm::Touch* touch, pm::Event* event) override;
-    // A fall below the screen: a life, then a revive onto a lamp or the box.
-    void die() override;
 
     // The eight lamps, made once and recycled for ever.
     void genLights();
@@ -56,6 +54,10 @@ public:
 
 protected:
     void dumpWorld(WorldWriter& world) const override;
+    // A fall costs a life without a blink; the figure comes back on the rightmost lamp it reached,
+    // else on the box, else nowhere.
+    void hitBlink() override;
+    void survive() override;
 
 private:
     // The new figure after a catch, a shock or a revive, replacing the current one.

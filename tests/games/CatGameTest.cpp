@@ -15,7 +15,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "games/CatGame.h"
 #include "games/GameCatalogue.h"
-#include "tests/games/GameTestSupport.h"
+#include "tests/games/PlayTestSupport.h"
 
 using namespace pm;
 
@@ -23,18 +23,10 @@ namespace {
 
 constexpr float kGravity = 36.666668f;
 
-class CatTest : public gametest::EngineTest {
+class CatTest : public gametest::PlayTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(GameCatalogue::atlasName(kGameCat));
-        AnimationCache::getInstance()->addAnimationsWithFile(GameCatalogue::animationName(kGameCat));
-    }
-
     CatGame* start(int role = 0) {
-        ValueSystem::GetInstance()->setSecureData(kGameInfoTable[kGameCat].roleSlot, role);
-        run(CatGame::createScene());
-        auto* game = dynamic_cast<CatGame*>(MiniGame::runningGame());
+        CatGame* game = startGame<CatGame>(kGameCat, role);
         EXPECT_NE(game, nullptr);
         return game;
     }
@@ -47,23 +39,6 @@ protected:
             light.pLight->setPositionY(light.pLight->getPositionY() + 5000);
         tap(320, 300);
         return game;
-    }
-
-    static std::vector<unsigned> playsOf(const std::string& name) {
-        std::vector<unsigned> frames;
-        for (const auto& record : MiniGame::soundLog()) {
-            if (record.name == name) frames.push_back(record.frame);
-        }
-        return frames;
-    }
-
-    template <class Pred>
-    int stepUntil(Pred pred, int limit = 900) {
-        for (int i = 1; i <= limit; ++i) {
-            step();
-            if (pred()) return i;
-        }
-        return -1;
     }
 
     // Hangs `light` upright with its catch point where the airborne figure's feet will be after
@@ -141,7 +116,7 @@ TEST_F(CatTest, FirstTouchOnlyStartsAndLampsHangStillBeforeIt) {
     EXPECT_EQ(game->getRole()->getPosition(), Vec2(100, 618));
     step();
     ASSERT_EQ(playsOf("sfx_wing").size(), 1u);
-    EXPECT_FLOAT_EQ(MiniGame::soundLog().front().gain, 0.8f);
+    EXPECT_FLOAT_EQ(gainOf("sfx_wing"), 0.8f);
 }
 
 TEST_F(CatTest, TheAirborneFigureKeepsItsScreenXWhileTheWorldScrollsAndTouchesDoNothing) {
@@ -192,7 +167,7 @@ TEST_F(CatTest, ACatchHangsTheFigureOnTheLampScoresAndHoldsFourSeconds) {
         if (c.caught) {
             EXPECT_EQ(game->getLightTime(), 4.0f);
             EXPECT_EQ(game->getScoreLabel()->getString(), "1");
-            EXPECT_FLOAT_EQ(MiniGame::soundLog().back().gain, 0.2f);
+            EXPECT_FLOAT_EQ(gainOf("sfx_point"), 0.2f);
             // The figure slides to the lamp's bottom in 0.2 s.
             step(13);
             EXPECT_EQ(game->getRole()->getPosition(), Vec2(light->getContentSize().width * 0.5f - 5, 106));
