@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Global.h"
-#include "core/Slots.h"
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionEase.h"
@@ -18,7 +17,6 @@ namespace {
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
 constexpr float kBackgroundSpeed = 0.33333334f;
 constexpr float kFallSpeed = 3.6666667f;
-constexpr float kImmunity = 1.0f;
 constexpr float kRoleDrop = 300;
 constexpr float kIconScale = 0.4f;
 constexpr int kPipeCount = 9;
@@ -49,9 +47,7 @@ constexpr int kZRole = 2;
 
 }  // namespace
 
-EggGame::EggGame()
-    : MiniGame({kGameInfoTable[kGameEgg].key, kGameInfoTable[kGameEgg].roleSlot, 48, 60,
-                kBindMoved | kBindEnded | kBindCancelled}) {}
+EggGame::EggGame() : MiniGame(tFrameSettings(kGameEgg).icon(48, 60)) {}
 
 bool EggGame::init() {
     if (!initFrame()) return false;
@@ -68,8 +64,7 @@ bool EggGame::init() {
     }
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0);
     m_pRole->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_pRole->setPosition(0.5f * w, 0.5f * h - kRoleDrop);
     addChild(m_pRole, kZRole);
@@ -132,18 +127,9 @@ void EggGame::onTouchMoved(Touch* touch, Event*) {
     }
 }
 
-void EggGame::die() {
-    if (m_state == kStateOver || m_invincibleTime > 0) return;
-
-    Utility::playSFX("sfx_hit", false, 0.8f, 1.0f);
-    Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
-    refreshLifes();
-    if (lives() >= 1) {
-        m_pRole->runAction(Blink::create(0.6f, 6));
-        m_invincibleTime = kImmunity;
-        return;
-    }
-    endRun();
+void EggGame::survive() {
+    MiniGame::hitBlink();
+    MiniGame::survive();
 }
 
 void EggGame::deathMotion() {

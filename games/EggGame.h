@@ -14,8 +14,6 @@ public:
     void update(float dt) override;
     // Drags the egg by the finger's movement while playing.
     void onTouchMoved(pm::Touch* touch, pm::Event* event) override;
-    // Blinks and grants immunity only when a life remains, so the fatal hit does not blink.
-    void die() override;
 
     // The nine pipe pairs, made once and recycled.
     void genPipes();
@@ -28,6 +26,9 @@ public:
     static constexpr int kPipeScored = 100;
 
 private:
+    // The blink comes only with a life left, so the fatal hit does not blink.
+    void hitBlink() override {}
+    void survive() override;
     pm::Sprite* genRoleIcon() override;
     void deathMotion() override;
     void dumpWorld(WorldWriter& world) const override;
