@@ -20,6 +20,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Scheduler.h"
+#include "overlays/WheelLayer.h"
 #include "screens/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
 #include "screens/HelloWorld.h"
@@ -91,11 +92,14 @@ void replaceWithFade(Scene* scene) {
     director->replaceScene(fade ? fade : scene);
 }
 
-// The overlays of the store, wheel, story and promotion are made here once they exist.
 Node* makeOverlay(int kind, int page) {
-    (void)kind;
     (void)page;
-    return nullptr;
+    switch (kind) {
+        case kOverlayWheel:
+            return WheelLayer::create();
+        default:
+            return nullptr;
+    }
 }
 
 void openOverlay(int kind, int page) {
