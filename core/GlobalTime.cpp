@@ -37,8 +37,8 @@ void Global::requestNetworkTime() {
 namespace {
 
 void logFailure(const char* error) {
-    pm::log("response failed");
-    pm::log("error buffer: %s", error);
+    pm::log(pm::LogLevel::Warning, "time", "response failed");
+    pm::log(pm::LogLevel::Warning, "time", "error buffer: %s", error);
 }
 
 }  // namespace

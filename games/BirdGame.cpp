@@ -8,7 +8,7 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 using namespace pm;
 

@@ -18,7 +18,8 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
 
 using namespace pm;
 
@@ -53,9 +54,7 @@ void installObservers() {
 }
 
 std::string jsonNumber(float value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", value);
-    return buf;
+    return WorldWriter::floatText(value);
 }
 
 }  // namespace
@@ -217,7 +216,10 @@ void MiniGame::die() {
         m_invincibleTime = kImmunity;
         return;
     }
+    endRun();
+}
 
+void MiniGame::endRun() {
     m_state = kStateOver;
     if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
     deathMotion();
@@ -268,8 +270,10 @@ std::string MiniGame::dumpJson() {
     json += ",\"score\":" + std::to_string(score());
     json += ",\"role\":";
     if (Sprite* role = game->m_pRole) {
-        json += "{\"x\":" + jsonNumber(role->getPositionX()) + ",\"y\":" + jsonNumber(role->getPositionY()) +
-                ",\"width\":" + jsonNumber(role->getContentSize().width) +
+        // Where the figure is on screen, even while it hangs from or stands on another node.
+        std::string at = WorldWriter::positionText(role, game);
+        at.pop_back();
+        json += at + ",\"width\":" + jsonNumber(role->getContentSize().width) +
                 ",\"height\":" + jsonNumber(role->getContentSize().height) + "}";
     } else {
         json += "null";
@@ -283,5 +287,7 @@ std::string MiniGame::dumpJson() {
                 ",\"name\":" + pm::HostHooks::jsonString(record.name) +
                 ",\"gain\":" + jsonNumber(record.gain) + "}";
     }
-    return json + "]}";
+    WorldWriter world(game);
+    game->dumpWorld(world);
+    return json + "],\"world\":" + world.json() + "}";
 }

@@ -13,6 +13,7 @@ namespace pm {
 class Sprite;
 class LabelAtlas;
 }  // namespace pm
+class WorldWriter;
 
 // The lifecycle every mini-game shares: ready until the first touch, playing, over once the last
 // life is lost; score and lives in the save slots with their HUD; hits with a second of
@@ -88,7 +89,8 @@ public:
     static const std::vector<tSoundRecord>& soundLog();
     // The game in the running scene, or null.
     static MiniGame* runningGame();
-    // The dump's "game" value: null, or the running game's state, lives, score, role and sounds.
+    // The dump's "game" value: null, or the running game's state, lives, score, role, sounds and
+    // world.
     static std::string dumpJson();
 
 protected:
@@ -108,10 +110,14 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
+    // The last life is gone: game over, the death motion, the flash that hands over, the shake.
+    void endRun();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
     virtual pm::Sprite* genRoleIcon();
+    // The members of the game's own model for the dump's "world"; none by default.
+    virtual void dumpWorld(WorldWriter&) const {}
 
     pm::Size m_winSize;
     pm::Vec2 m_visibleOrigin;

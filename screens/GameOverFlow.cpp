@@ -1,4 +1,5 @@
-// Global's game-over flow, interstitial counting, delayed gold, scene changes and overlay openers.
+// Global's game-over flow: the title, the gold of the run, the score board and its buttons, and the
+// scene changes that leave a game.
 
 #include <cstdio>
 #include <string>
@@ -20,8 +21,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Scheduler.h"
-#include "overlays/WheelLayer.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
@@ -36,12 +36,6 @@ constexpr float kSceneFade = 0.6f;
 constexpr int kZTitle = 200;
 constexpr int kZBoard = 300;
 constexpr int kZOnBoard = 30;
-
-// Tags of the overlay kinds on the running scene (also their z-order).
-constexpr int kOverlayStore = 100;
-constexpr int kOverlayWheel = 101;
-constexpr int kOverlayPromote = 102;
-constexpr int kOverlayStory = 103;
 
 std::string decimal(int value) {
     char buf[16];
@@ -90,22 +84,6 @@ void replaceWithFade(Scene* scene) {
     Director* director = Director::getInstance();
     Scene* fade = TransitionFade::create(kSceneFade, scene);
     director->replaceScene(fade ? fade : scene);
-}
-
-Node* makeOverlay(int kind, int page) {
-    (void)page;
-    switch (kind) {
-        case kOverlayWheel:
-            return WheelLayer::create();
-        default:
-            return nullptr;
-    }
-}
-
-void openOverlay(int kind, int page) {
-    Scene* scene = Director::getInstance()->getRunningScene();
-    if (!scene || scene->getChildByTag(kind)) return;
-    if (Node* overlay = makeOverlay(kind, page)) scene->addChild(overlay, kind, kind);
 }
 
 }  // namespace
@@ -307,67 +285,4 @@ void Global::takeScreenShotCB(Ref*) {
 void Global::shareSSSch(float) {
     Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::shareSSSch), this);
     Utility::shareScreenshot(FileUtils::getInstance()->getWritablePath() + "camera.png");
-}
-
-void Global::showFullAds(const std::string& reason) {
-    int32_t* count = nullptr;
-    int32_t period = 0;
-    if (reason == "changegame") {
-        count = &m_adCountChangeGame;
-        period = m_adPeriodChangeGame;
-    } else if (reason == "die") {
-        count = &m_adCountDie;
-        period = m_adPeriodDie;
-    } else if (reason == "background") {
-        count = &m_adCountBackground;
-        period = m_adPeriodBackground;
-    }
-    if (!count || period == 0) return;
-    *count += 1;
-    if (*count % period != 0) return;
-    *count = 0;
-    if (reason == "background") {
-        showInterstitialLater();
-    } else {
-        Utility::showInterstitial();
-    }
-}
-
-void Global::showInterstitialLater() {
-    Director::getInstance()->getScheduler()->schedule(schedule_selector(Global::showInterstitialSch), this,
-                                                      0.0f, 0, 0.3f, false);
-}
-
-void Global::showInterstitialSch(float) {
-    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::showInterstitialSch), this);
-    Utility::showInterstitial();
-}
-
-void Global::addGoldLater(int amount) {
-    // Rewards that meet within the second add up; the one pending step pays them all.
-    m_goldToAdd += amount;
-    Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (scheduler->isScheduled(schedule_selector(Global::addGoldSch), this)) return;
-    scheduler->schedule(schedule_selector(Global::addGoldSch), this, 0.0f, 0, 1.0f, false);
-}
-
-void Global::addGoldSch(float) {
-    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::addGoldSch), this);
-    const int amount = m_goldToAdd;
-    m_goldToAdd = 0;
-    addValueToSecureData(kSlotGold, amount);
-    ValueSystem::GetInstance()->write();
-}
-
-void Global::showLayer_store() {
-    openOverlay(kOverlayStore, 0);
-}
-void Global::showLayer_wheel() {
-    openOverlay(kOverlayWheel, 0);
-}
-void Global::showLayer_story() {
-    openOverlay(kOverlayStory, 0);
-}
-void Global::showLayer_promote(int page) {
-    openOverlay(kOverlayPromote, page);
 }

@@ -17,7 +17,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"

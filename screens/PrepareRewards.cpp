@@ -19,7 +19,6 @@ using Band = GameOverFlow::ScreenBand;
 
 namespace {
 
-constexpr const char* kRateTimeKey = "ratetime";
 constexpr const char* kCountdownFont = "fonts/FZCuYuan-M03S.ttf";
 
 const char* lang() {
@@ -32,16 +31,6 @@ bool rewardOpen(int slot) {
 }
 
 }  // namespace
-
-void Global::gotoRating() {
-    if (Utility::isDateAvail()) {
-        m_bRatePending = true;
-        auto* settings = pm::UserDefault::getInstance();
-        settings->setStringForKey(kRateTimeKey, Utility::getCurTime());
-        settings->flush();
-    }
-    Utility::rateThisApp();
-}
 
 void PrepareLayer::rateOrShareState(pm::Ref*) {
     if (!m_pMenu) {

@@ -251,7 +251,7 @@ void ScreenLayer::setPage(int page) {
     m_pScrollNode->setPosition(m_bVertical ? pm::Vec2(0, offset) : pm::Vec2(offset, 0));
     auto logPositions = [this] {
         for (pm::Node* item : m_items) {
-            pm::log("%f, %f", item->getPositionX(), item->getPositionY());
+            pm::log(pm::LogLevel::Debug, "carousel", "%f, %f", item->getPositionX(), item->getPositionY());
         }
     };
     if (m_bLoop && m_itemsPerPage == 1) {
@@ -266,7 +266,7 @@ void ScreenLayer::setPage(int page) {
         m_items.at(getCurIndex())->setPosition(pos);
     }
     logPositions();
-    pm::log("Separator");
+    pm::log(pm::LogLevel::Debug, "carousel", "Separator");
     if (m_bLoop) {
         loopRearrange();
     }

@@ -113,14 +113,14 @@ void AnimationCache::removeAnimation(const std::string& name) {
 void AnimationCache::addAnimationsWithFile(const std::string& plist) {
     FileUtils* fu = FileUtils::getInstance();
     if (!fu->isFileExist(plist)) {
-        log("animation file not found: %s", plist.c_str());
+        log(LogLevel::Warning, "animation", "file not found: %s", plist.c_str());
         return;
     }
     ValueMap dict = fu->getValueMapFromFile(plist);
     if (dict.empty()) return;
     const ValueMap& animations = get(dict, "animations").asValueMap();
     if (animations.empty()) {
-        log("animation file %s: no animations", plist.c_str());
+        log(LogLevel::Warning, "animation", "file %s: no animations", plist.c_str());
         return;
     }
     const ValueMap& props = get(dict, "properties").asValueMap();
@@ -164,7 +164,7 @@ void AnimationCache::addAnimationsWithFile(const std::string& plist) {
         if (list.empty()) continue;
         addAnimation(Animation::create(list, delay, loops), kv.first);
     }
-    if (missing) log("animation file %s: %d frames missing", plist.c_str(), missing);
+    if (missing) log(LogLevel::Warning, "animation", "file %s: %d frames missing", plist.c_str(), missing);
 }
 
 }  // namespace pm

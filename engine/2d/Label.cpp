@@ -121,12 +121,12 @@ std::shared_ptr<Font> loadFont(const std::string& file) {
     auto f = std::make_shared<Font>();
     Data d = FileUtils::getInstance()->getDataFromFile(file);
     if (d.isNull()) {
-        log("font not found: %s", file.c_str());
+        log(LogLevel::Warning, "font", "not found: %s", file.c_str());
     } else {
         f->bytes = d.bytes();
         int offset = stbtt_GetFontOffsetForIndex(f->bytes.data(), 0);
         f->ok = offset >= 0 && stbtt_InitFont(&f->info, f->bytes.data(), offset) != 0;
-        if (!f->ok) log("font damaged: %s", file.c_str());
+        if (!f->ok) log(LogLevel::Warning, "font", "damaged: %s", file.c_str());
     }
     cache[file] = f;
     return f;

@@ -57,7 +57,7 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 bool ParticleSystem::initWithFile(const std::string& plist) {
     FileUtils* fu = FileUtils::getInstance();
     if (!fu->isFileExist(plist)) {
-        log("particle file not found: %s", plist.c_str());
+        log(LogLevel::Warning, "particle", "file not found: %s", plist.c_str());
         return false;
     }
     ValueMap dict = fu->getValueMapFromFile(plist);
@@ -70,7 +70,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
     int maxParticles = int(num(d, "maxParticles"));
     if (maxParticles <= 0 || maxParticles > 100000) {
-        log("particle file: bad maxParticles %d", maxParticles);
+        log(LogLevel::Warning, "particle", "bad maxParticles %d", maxParticles);
         return false;
     }
     initWithTotalParticles(maxParticles);
@@ -141,7 +141,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
             if (!png.empty() && img.initWithImageData(png.data(), png.size()))
                 tex = cache->addImage(&img, key);
         }
-        if (!tex) log("particle texture data damaged (%s)", texName.c_str());
+        if (!tex) log(LogLevel::Warning, "particle", "texture data damaged (%s)", texName.c_str());
     }
     if (tex) setTexture(tex);
     return true;

@@ -79,7 +79,7 @@ bool RenderTexture::saveToFile(const std::string& filename, bool isRGBA) {
     int w = 0, h = 0;
     std::vector<uint8_t> px = readPixels(w, h);
     if (px.empty() || w <= 0 || h <= 0) {
-        log("render texture has no pixels to save");
+        log(LogLevel::Warning, "render", "render texture has no pixels to save");
         return false;
     }
     Image img;

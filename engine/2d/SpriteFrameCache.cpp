@@ -87,7 +87,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     if (isSpriteFramesWithFileLoaded(plist)) return;
     FileUtils* fu = FileUtils::getInstance();
     if (!fu->isFileExist(plist)) {
-        log("atlas not found: %s", plist.c_str());
+        log(LogLevel::Warning, "atlas", "not found: %s", plist.c_str());
         return;
     }
     ValueMap dict = fu->getValueMapFromFile(plist);
@@ -96,7 +96,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     const ValueMap& meta = get(dict, "metadata").asValueMap();
     int format = get(meta, "format").asInt();
     if (frames.empty() || (format != 2 && format != 3)) {
-        log("atlas %s: unsupported or empty (format %d)", plist.c_str(), format);
+        log(LogLevel::Warning, "atlas", "%s: unsupported or empty (format %d)", plist.c_str(), format);
         return;
     }
 
@@ -115,7 +115,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
     }
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(texName);
     if (!texture) {
-        log("atlas %s: texture %s did not load", plist.c_str(), texName.c_str());
+        log(LogLevel::Warning, "atlas", "%s: texture %s did not load", plist.c_str(), texName.c_str());
         return;
     }
     texture->setPremultipliedAlpha(get(meta, "premultiplyAlpha").asBool());
@@ -155,7 +155,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             names.insert(a);
         }
     }
-    if (skipped) log("atlas %s: %d damaged frames skipped", plist.c_str(), skipped);
+    if (skipped) log(LogLevel::Warning, "atlas", "%s: %d damaged frames skipped", plist.c_str(), skipped);
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
@@ -177,7 +177,7 @@ void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& nam
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
     auto it = _frames.find(name);
     if (it == _frames.end()) {
-        log("sprite frame not found: %s", name.c_str());
+        log(LogLevel::Warning, "atlas", "sprite frame not found: %s", name.c_str());
         return nullptr;
     }
     return it->second;

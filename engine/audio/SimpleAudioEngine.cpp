@@ -61,10 +61,11 @@ struct SimpleAudioEngine::Impl {
         Mix_Init(MIX_INIT_MP3);
         open = tryOpen();
         if (!open) {
-            log("audio: no sound device (%s); using the dummy driver", SDL_GetError());
+            log(LogLevel::Warning, "audio", "no sound device (%s); using the dummy driver", SDL_GetError());
             SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
             open = tryOpen();
-            if (!open) log("audio: dummy driver failed too (%s); sound is off", SDL_GetError());
+            if (!open)
+                log(LogLevel::Error, "audio", "dummy driver failed too (%s); sound is off", SDL_GetError());
         }
         ownsSdlAudio = open;
         if (open) {
@@ -103,7 +104,7 @@ struct SimpleAudioEngine::Impl {
         std::string path = resolveAudioPath(file);
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
         if (!chunk) {
-            log("audio: cannot load effect %s: %s", file.c_str(), Mix_GetError());
+            log(LogLevel::Warning, "audio", "cannot load effect %s: %s", file.c_str(), Mix_GetError());
             unloadable.insert(file);
             return nullptr;
         }
@@ -227,7 +228,7 @@ void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
     std::string path = resolveAudioPath(file);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
-        log("audio: cannot load music %s: %s", file.c_str(), Mix_GetError());
+        log(LogLevel::Warning, "audio", "cannot load music %s: %s", file.c_str(), Mix_GetError());
         return;
     }
     if (impl_->music) {
@@ -245,7 +246,7 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) 
     Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
     // The mixer treats 1 as "play once"; -1 repeats forever.
     if (Mix_PlayMusic(impl_->music, loop ? -1 : 1) != 0) {
-        log("audio: cannot play music %s: %s", file.c_str(), Mix_GetError());
+        log(LogLevel::Warning, "audio", "cannot play music %s: %s", file.c_str(), Mix_GetError());
     }
 }
 

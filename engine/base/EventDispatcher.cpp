@@ -33,7 +33,9 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
     if (!listener || listener->_registered) return;
-    if (fixedPriority == 0) log("fixed listener priority 0 is reserved for the scene graph; using 1");
+    if (fixedPriority == 0)
+        log(LogLevel::Warning, "events",
+            "fixed listener priority 0 is reserved for the scene graph; using 1");
     listener->retain();
     listener->_node = nullptr;
     listener->_fixedPriority = fixedPriority == 0 ? 1 : fixedPriority;

@@ -88,7 +88,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
     if (!isFileExist(filename)) {
-        log("plist not found: %s", filename.c_str());
+        log(LogLevel::Warning, "file", "plist not found: %s", filename.c_str());
         return ValueMap();
     }
     return parsePlistDictionary(getStringFromFile(filename), filename);
@@ -143,7 +143,7 @@ bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* b
     std::string tmp = path + ".tmp";
     FILE* f = std::fopen(tmp.c_str(), "wb");
     if (!f) {
-        log("cannot write %s", tmp.c_str());
+        log(LogLevel::Warning, "file", "cannot write %s", tmp.c_str());
         return false;
     }
     bool ok = std::fwrite(bytes, 1, size, f) == size;
@@ -151,7 +151,7 @@ bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* b
     ok = ::fsync(fileno(f)) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("cannot write %s", path.c_str());
+        log(LogLevel::Warning, "file", "cannot write %s", path.c_str());
         std::remove(tmp.c_str());
         return false;
     }

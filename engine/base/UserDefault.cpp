@@ -33,7 +33,7 @@ UserDefault::UserDefault() {
     if (!FileUtils::getInstance()->isFileExist(path)) return;
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) {
-        log("settings file damaged, starting empty: %s", path.c_str());
+        log(LogLevel::Warning, "settings", "file damaged, starting empty: %s", path.c_str());
         return;
     }
     for (pugi::xml_node n : doc.child("userDefaultRoot").children("entry"))

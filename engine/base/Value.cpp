@@ -196,13 +196,13 @@ ValueMap parsePlistDictionary(const std::string& xml, const std::string& nameFor
     pugi::xml_document doc;
     pugi::xml_parse_result res = doc.load_buffer(xml.data(), xml.size());
     if (!res) {
-        log("malformed plist %s: %s", nameForLog.c_str(), res.description());
+        log(LogLevel::Warning, "plist", "malformed %s: %s", nameForLog.c_str(), res.description());
         return ValueMap();
     }
     pugi::xml_node root = doc.child("plist");
     pugi::xml_node dict = root ? root.child("dict") : doc.child("dict");
     if (!dict) {
-        log("malformed plist %s: no root dictionary", nameForLog.c_str());
+        log(LogLevel::Warning, "plist", "malformed %s: no root dictionary", nameForLog.c_str());
         return ValueMap();
     }
     return parseDict(dict, 0);

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/gl/GLFunctions.h"
+#include "engine/gl/internal/GLFunctions.h"
 
 namespace pm {
 

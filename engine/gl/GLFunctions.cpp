@@ -1,4 +1,4 @@
-#include "engine/gl/GLFunctions.h"
+#include "engine/gl/internal/GLFunctions.h"
 
 #include <SDL.h>
 

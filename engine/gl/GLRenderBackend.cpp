@@ -6,7 +6,7 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "engine/gl/GLFunctions.h"
+#include "engine/gl/internal/GLFunctions.h"
 
 namespace pm {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/internal/PhysicsImpl.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace pm {

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/2d/Node.h"
-#include "engine/physics/PhysicsImpl.h"
+#include "engine/physics/internal/PhysicsImpl.h"
 
 namespace pm {
 

@@ -27,11 +27,11 @@ namespace pm {
 bool Image::initWithImageFile(const std::string& path) {
     Data d = FileUtils::getInstance()->getDataFromFile(path);
     if (d.isNull()) {
-        log("image not found: %s", path.c_str());
+        log(LogLevel::Warning, "image", "not found: %s", path.c_str());
         return false;
     }
     if (!initWithImageData(d.getBytes(), d.getSize())) {
-        log("image damaged: %s", path.c_str());
+        log(LogLevel::Warning, "image", "damaged: %s", path.c_str());
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ bool Image::saveToFile(const std::string& path, bool isRGBA) const {
             std::memcpy(&rgb[i * 3], &_pixels[i * 4], 3);
         ok = stbi_write_png(path.c_str(), _width, _height, 3, rgb.data(), _width * 3);
     }
-    if (!ok) log("cannot write image %s", path.c_str());
+    if (!ok) log(LogLevel::Warning, "image", "cannot write %s", path.c_str());
     return ok != 0;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"

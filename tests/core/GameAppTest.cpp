@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
+#include "app/SplashScene.h"
 #include "core/Global.h"
-#include "core/SplashScene.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Animation.h"
@@ -159,6 +159,19 @@ TEST_F(GlobalTest, AddValueClampsAtZeroAndPosts) {
     store->setSecureData(kSlotBestFirst, INT_MAX - 1);
     global->addValueToSecureData(kSlotBestFirst, 5);
     EXPECT_EQ(store->getSecureData(kSlotBestFirst), INT_MAX);
+}
+
+TEST_F(GlobalTest, TakingOneFromOneOrNoneLeavesNone) {
+    struct Case {
+        int before, delta, after;
+    };
+    ValueSystem* store = ValueSystem::GetInstance();
+    for (const Case c : {Case{2, -1, 1}, Case{1, -1, 0}, Case{0, -1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.delta));
+        store->setSecureData(kSlotLives, c.before);
+        global->addValueToSecureData(kSlotLives, c.delta);
+        EXPECT_EQ(store->getSecureData(kSlotLives), c.after);
+    }
 }
 
 TEST_F(GlobalTest, DeviceScaleFactorFollowsTheFrameRatio) {

@@ -136,3 +136,38 @@ TEST_F(ServicesTest, ApplicationLanguageCodeAndInstance) {
     app.setCurrentLanguageCode("zh");
     EXPECT_EQ(app.getCurrentLanguage(), LanguageType::CHINESE);
 }
+
+TEST(LogTest, EveryLineCarriesItsLevelAndSubsystemAndQuietLevelsAreDropped) {
+    std::vector<LogLine> lines;
+    setLogSink([&](const LogLine& line) { lines.push_back(line); });
+    const LogLevel before = getLogLevel();
+
+    log(LogLevel::Warning, "atlas", "%s: %d damaged frames skipped", "a.plist", 2);
+    log(LogLevel::Debug, "carousel", "hidden by default");
+    log("plain %d", 1);
+    setLogLevel(LogLevel::Debug);
+    log(LogLevel::Debug, "carousel", "%f, %f", 1.0, 2.0);
+    setLogLevel(LogLevel::Error);
+    log(LogLevel::Warning, "audio", "below the threshold");
+    log(LogLevel::Error, "audio", "sound is off");
+
+    setLogLevel(before);
+    setLogSink(nullptr);
+    struct Case {
+        const char* formatted;
+        const char* text;
+    };
+    const Case expected[] = {
+        {"[warn] atlas: a.plist: 2 damaged frames skipped", "a.plist: 2 damaged frames skipped"},
+        {"[info] game: plain 1", "plain 1"},
+        {"[debug] carousel: 1.000000, 2.000000", "1.000000, 2.000000"},
+        {"[error] audio: sound is off", "sound is off"},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].formatted(), expected[i].formatted);
+        // Sinks that take a string see the text alone.
+        const std::string& asString = lines[i];
+        EXPECT_EQ(asString, expected[i].text);
+    }
+}

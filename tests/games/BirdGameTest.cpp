@@ -16,7 +16,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
 #include "games/BirdGame.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;
@@ -302,6 +302,35 @@ TEST_F(BirdTest, OnlyTheFirstPairWithinReachAndOutsideTheGapHits) {
     placePairNextFrame(game, 1, 10, 150);
     step();
     EXPECT_EQ(game->getState(), MiniGame::kStatePlaying);
+}
+
+TEST_F(BirdTest, APointLandsInTheFrameThePairPassesEighteenPointsAheadOfTheBird) {
+    struct Case {
+        float dx;    // the pair's lead over the bird after the next frame's move
+        int frames;  // frames until the point
+    };
+    for (const Case c : {Case{17.9f, 1}, Case{18.1f, 2}, Case{18 + 4.5333338f + 0.1f, 3}}) {
+        SCOPED_TRACE(c.dx);
+        BirdGame* game = start();
+        tap(320, 300);
+        step(3);
+        placePairNextFrame(game, 0, c.dx, 0);
+        const unsigned first = frame() + 1;
+        int scoredAfter = 0;
+        for (int i = 1; i <= 4 && !scoredAfter; ++i) {
+            step();
+            ASSERT_EQ(game->getState(), MiniGame::kStatePlaying);
+            if (MiniGame::score() > 0) scoredAfter = i;
+        }
+        EXPECT_EQ(scoredAfter, c.frames);
+        EXPECT_EQ(MiniGame::score(), 1);
+        EXPECT_EQ(game->getPipes().at(0)->getTag(), BirdGame::kPipeScored);
+        ASSERT_EQ(playsOf("sfx_point").size(), 1u);
+        EXPECT_EQ(playsOf("sfx_point")[0], first + unsigned(c.frames) - 1);
+        EXPECT_EQ(game->getScoreLabel()->getString(), "1");
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(BirdTest, PipesStayApartRecycleOneAFrameAndEachPairScoresOnce) {

@@ -8,8 +8,8 @@
 #include "core/Slots.h"
 #include "core/ValueSystem.h"
 #include "games/BirdGame.h"
-#include "screens/GameCatalogue.h"
-#include "screens/PlaceholderGame.h"
+#include "games/GameCatalogue.h"
+#include "games/PlaceholderGame.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;

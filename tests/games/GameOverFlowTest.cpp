@@ -13,7 +13,7 @@
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Scheduler.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
 #include "tests/games/GameTestSupport.h"
 #include "widgets/MenuAdvance.h"

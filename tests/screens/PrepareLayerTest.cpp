@@ -10,7 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
 #include "widgets/MenuAdvance.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreenTestSupport.h"
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "core/Utility.h"
@@ -9,7 +9,7 @@
 #include "engine/2d/Label.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/PrepareLayer.h"
 #include "widgets/MenuAdvance.h"
 

@@ -96,7 +96,7 @@ void runBrowser(const std::string& url) {
     std::vector<char*> argv = {const_cast<char*>("xdg-open"), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
-        pm::log("cannot start xdg-open for %s", url.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "cannot start xdg-open for %s", url.c_str());
         return;
     }
     std::thread([pid] {
@@ -214,7 +214,7 @@ bool DesktopActivity::callStatic(const char* method, const char* signature, cons
     } else if (is("showOfferWall", "(I)V")) {
         debug("showOfferWall");
     } else if (is("statistic", "(Ljava/lang/String;)V")) {
-        if (m_options.debugLog) pm::log("desktop activity: statistic %s", text(0).c_str());
+        if (m_options.debugLog) pm::log(pm::LogLevel::Debug, "activity", "statistic %s", text(0).c_str());
     } else {
         return false;
     }
@@ -222,7 +222,7 @@ bool DesktopActivity::callStatic(const char* method, const char* signature, cons
 }
 
 void DesktopActivity::debug(const char* what) const {
-    if (m_options.debugLog) pm::log("desktop activity: %s does nothing on a PC", what);
+    if (m_options.debugLog) pm::log(pm::LogLevel::Debug, "activity", "%s does nothing on a PC", what);
 }
 
 // ---- alerts ----
@@ -233,10 +233,12 @@ std::string DesktopActivity::font() {
     if (fu->isFileExist(m_options.fontFile)) {
         m_font = m_options.fontFile;
     } else if (fu->isFileExist(kFallbackFont)) {
-        pm::log("alert font %s is missing; using %s", m_options.fontFile.c_str(), kFallbackFont);
+        pm::log(pm::LogLevel::Warning, "activity", "alert font %s is missing; using %s",
+                m_options.fontFile.c_str(), kFallbackFont);
         m_font = kFallbackFont;
     } else {
-        pm::log("alert font %s is missing; alerts show their buttons without text",
+        pm::log(pm::LogLevel::Warning, "activity",
+                "alert font %s is missing; alerts show their buttons without text",
                 m_options.fontFile.c_str());
         m_font = m_options.fontFile;
     }
@@ -253,7 +255,7 @@ pm::Node* DesktopActivity::frontAlertNode() const {
 
 void DesktopActivity::showAlert(Alert alert) {
     m_shown.push_back(alert);
-    pm::log("alert: %s | %s", alert.title.c_str(), alert.message.c_str());
+    pm::log(pm::LogLevel::Info, "activity", "alert: %s | %s", alert.title.c_str(), alert.message.c_str());
 
     const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
     const std::string fontFile = font();
@@ -435,7 +437,7 @@ std::string DesktopActivity::deviceId() {
     const std::string line = m_deviceId + "\n";
     // The save file is bound to this identifier: should it not be kept, the session still uses one.
     if (!fu->writeDataToFileAtomically(path, line.data(), line.size())) {
-        pm::log("cannot keep the device identifier in %s", path.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "cannot keep the device identifier in %s", path.c_str());
     }
     return m_deviceId;
 }
@@ -507,7 +509,7 @@ void DesktopActivity::submitScore(const std::string& board, int score) {
     }
     const std::string path = leaderboardPath();
     if (!pm::FileUtils::getInstance()->writeDataToFileAtomically(path, text.data(), text.size())) {
-        pm::log("cannot write the leaderboard %s", path.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "cannot write the leaderboard %s", path.c_str());
     }
 }
 
@@ -562,13 +564,13 @@ void DesktopActivity::share() {
     a.fromGame = false;
     a.buttons = {okText()};
     if (!fu->createDirectory(dir) || !fu->writeDataToFileAtomically(path, text.data(), text.size())) {
-        pm::log("cannot save the share to %s", path.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "cannot save the share to %s", path.c_str());
         a.title = Utility::isChinese() ? "分享失败" : "Share failed";
         a.message = path;
         showAlert(std::move(a));
         return;
     }
-    pm::log("shared to %s", path.c_str());
+    pm::log(pm::LogLevel::Info, "activity", "shared to %s", path.c_str());
     a.title = Utility::isChinese() ? "已分享" : "Shared";
     a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
     showAlert(std::move(a));
@@ -585,13 +587,14 @@ void DesktopActivity::shareScreenshot(const std::string& source) {
     a.buttons = {okText()};
     if (picture.isNull() || !fu->createDirectory(dir) ||
         !fu->writeDataToFileAtomically(path, picture.getBytes(), picture.getSize())) {
-        pm::log("cannot share the picture %s to %s", source.c_str(), path.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "cannot share the picture %s to %s", source.c_str(),
+                path.c_str());
         a.title = Utility::isChinese() ? "分享失败" : "Share failed";
         a.message = source;
         showAlert(std::move(a));
         return;
     }
-    pm::log("shared the picture to %s", path.c_str());
+    pm::log(pm::LogLevel::Info, "activity", "shared the picture to %s", path.c_str());
     a.title = Utility::isChinese() ? "已分享" : "Shared";
     a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
     showAlert(std::move(a));
@@ -600,13 +603,13 @@ void DesktopActivity::shareScreenshot(const std::string& source) {
 
 void DesktopActivity::openUrl(const std::string& what, const std::string& url) {
     if (url.empty()) {
-        pm::log("desktop activity: no URL is set for %s", what.c_str());
+        pm::log(pm::LogLevel::Warning, "activity", "no URL is set for %s", what.c_str());
         return;
     }
     if (!m_options.openUrls) {
-        pm::log("desktop activity: %s would open %s", what.c_str(), url.c_str());
+        pm::log(pm::LogLevel::Info, "activity", "%s would open %s", what.c_str(), url.c_str());
         return;
     }
-    pm::log("desktop activity: %s opens %s", what.c_str(), url.c_str());
+    pm::log(pm::LogLevel::Info, "activity", "%s opens %s", what.c_str(), url.c_str());
     m_options.urlOpener(url);
 }

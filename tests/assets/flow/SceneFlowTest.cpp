@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/JavaBridge.h"
 #include "engine/2d/Animation.h"
@@ -18,7 +18,7 @@
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 #include "screens/PrepareLayer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "screens/PlaceholderGame.h"
+#include "games/PlaceholderGame.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
 #include "engine/base/EventDispatcher.h"
-#include "screens/GameCatalogue.h"
+#include "games/GameCatalogue.h"
 
 using namespace pm;
 

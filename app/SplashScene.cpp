@@ -1,4 +1,4 @@
-#include "core/SplashScene.h"
+#include "app/SplashScene.h"
 
 #include "engine/2d/Sprite.h"
 #include "engine/2d/Transition.h"

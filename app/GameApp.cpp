@@ -1,10 +1,10 @@
-#include "core/GameApp.h"
+#include "app/GameApp.h"
 
 #include <cstdio>
 #include <string>
 
+#include "app/SplashScene.h"
 #include "core/Global.h"
-#include "core/SplashScene.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/base/Director.h"

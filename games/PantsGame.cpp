@@ -1,0 +1,238 @@
+#include "games/PantsGame.h"
+
+#include <cmath>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
+
+using namespace pm;
+
+namespace {
+
+// Motion is per frame at 60 frames a second; the speed itself is in points a second.
+constexpr float kFrameStep = 1.0f / 60;
+constexpr float kScrollSpeed = 10.000001f;
+constexpr float kBackgroundSpeed = 0.33333334f;
+constexpr float kThrust = 64;          // speeding up, points a second per frame
+constexpr float kThrustReverse = 128;  // turning round is twice as quick
+constexpr float kTiltUp = -30.0f;
+constexpr float kTiltDown = 20.0f;
+constexpr float kTiltSpeedScale = 500;
+constexpr float kCeilingLead = 100;
+constexpr float kGroundDrop = 400;
+constexpr float kFirstPipeLead = 1000;
+constexpr float kPipeSpacing = 1200;
+constexpr float kPipeRecycleX = -60;
+constexpr float kPipeHalfGap = 120;
+constexpr float kHitReachX = 120;
+constexpr float kHitReachY = 100;
+constexpr float kScoreLead = 8;
+constexpr float kDeathJumpTime = 0.9f;
+constexpr float kDeathJumpY = -120;
+constexpr float kDeathJumpHeight = 400;
+
+constexpr int kZBackground = -1;
+constexpr int kZPipes = 1;
+constexpr int kZRole = 2;
+constexpr int kZGround = 3;
+
+}  // namespace
+
+PantsGame::PantsGame()
+    : MiniGame({kGameInfoTable[kGamePant].key, kGameInfoTable[kGamePant].roleSlot, 50, 66,
+                kBindEnded | kBindCancelled}) {}
+
+bool PantsGame::init() {
+    if (!initFrame()) return false;
+    const float w = m_winSize.width, h = m_winSize.height;
+
+    const std::string background = GameCatalogue::backgroundName(kGamePant, Utility::randomInt(0, 2));
+    m_pBackground1 = spriteOrEmpty(background);
+    m_pBackground2 = spriteOrEmpty(background);
+    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
+    m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
+    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
+        piece->setScale(2.0f);
+        setSpriteFilter(piece, true);
+        addChild(piece, kZBackground);
+    }
+
+    m_groundY = 0.5f * h - kGroundDrop;
+    m_pGround1 = spriteOrEmpty("pant_ground.png");
+    m_pGround2 = spriteOrEmpty("pant_ground.png");
+    m_pGround1->setPosition(0.5f * w, m_groundY + 3);
+    m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
+    for (Sprite* piece : {m_pGround1, m_pGround2}) {
+        piece->setAnchorPoint(Vec2(0.5f, 1));
+        setSpriteFilter(piece, false);
+        addChild(piece, kZGround);
+    }
+
+    chooseRole();
+    m_pRole = Global::GetInstance()->genRole(0.06f, false);
+    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole->setPosition(0.3f * w, 0.5f * h);
+    addChild(m_pRole, kZRole);
+
+    initHud();
+    genPipes();
+    m_state = kStateReady;
+    return true;
+}
+
+int PantsGame::randomGapY() const {
+    const float h = m_winSize.height;
+    return Utility::randomInt(static_cast<int>(0.5f * h - 140), static_cast<int>(0.5f * h + 260));
+}
+
+void PantsGame::genPipes() {
+    for (int i = 0; i < 3; ++i) {
+        Node* pair = Node::create();
+        const float y = static_cast<float>(randomGapY());
+        const float x = m_pipes.empty() ? m_winSize.width + kFirstPipeLead
+                                        : m_pipes.back()->getPositionX() + kPipeSpacing;
+        pair->setPosition(x, y);
+        addChild(pair, kZPipes);
+
+        Sprite* lower = spriteOrEmpty("pant_pipe.png");
+        lower->setAnchorPoint(Vec2(0.5f, 1));
+        lower->setPosition(0, -kPipeHalfGap);
+        setSpriteFilter(lower, true);
+        pair->addChild(lower);
+
+        Sprite* upper = spriteOrEmpty("pant_pipe.png");
+        upper->setFlippedY(true);
+        upper->setAnchorPoint(Vec2(0.5f, 0));
+        upper->setPosition(0, kPipeHalfGap);
+        setSpriteFilter(upper, true);
+        pair->addChild(upper);
+
+        m_pipes.pushBack(pair);
+    }
+}
+
+bool PantsGame::onTouchBegan(Touch* touch, Event*) {
+    startPlaying();
+    if (!m_pTouch) m_pTouch = touch;
+    return true;
+}
+
+void PantsGame::onTouchEnded(Touch* touch, Event*) {
+    release(touch);
+}
+
+void PantsGame::onTouchCancelled(Touch* touch, Event*) {
+    release(touch);
+}
+
+void PantsGame::release(Touch* touch) {
+    if (touch && touch == m_pTouch.get()) m_pTouch.reset();
+}
+
+void PantsGame::deathMotion() {
+    const float x = m_visibleOrigin.x + m_pRole->getContentSize().width * 0.5f;
+    m_pRole->runAction(JumpTo::create(kDeathJumpTime, Vec2(x, kDeathJumpY), kDeathJumpHeight, 1));
+}
+
+void PantsGame::scroll(Sprite* a, Sprite* b, float dx) const {
+    const float w = m_winSize.width;
+    a->setPositionX(a->getPositionX() - dx);
+    b->setPositionX(b->getPositionX() - dx);
+    if (a->getPositionX() < -0.5f * w) {
+        a->setPositionX(b->getPositionX() + w - 1);
+    } else if (b->getPositionX() < -0.5f * w) {
+        b->setPositionX(a->getPositionX() + w - 1);
+    }
+}
+
+void PantsGame::update(float) {
+    if (m_state != kStateOver) {
+        scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+    }
+    if (m_state != kStatePlaying) return;
+
+    movePipes();
+    tickInvincible();
+    moveRole();
+    checkBounds();
+    checkPipes();
+    checkScore();
+}
+
+void PantsGame::movePipes() {
+    Node* gone = nullptr;
+    for (Node* pair : m_pipes) {
+        pair->setPositionX(pair->getPositionX() - kScrollSpeed);
+        if (pair->getPositionX() < kPipeRecycleX) gone = pair;
+    }
+    if (!gone) return;
+
+    Node* rightmost = m_pipes.front();
+    for (Node* pair : m_pipes) {
+        if (pair->getPositionX() > rightmost->getPositionX()) rightmost = pair;
+    }
+    const float x = rightmost->getPositionX() + kPipeSpacing;
+    gone->setPosition(x, static_cast<float>(randomGapY()));
+    gone->setTag(kPipeFresh);
+}
+
+void PantsGame::moveRole() {
+    if (m_pTouch) {
+        m_speedY += m_speedY > 0 ? kThrust : kThrustReverse;
+    } else {
+        m_speedY -= m_speedY < 0 ? kThrust : kThrustReverse;
+    }
+    m_pRole->setPositionY(m_pRole->getPositionY() + m_speedY * kFrameStep);
+
+    // The faster it moves, the faster it turns.
+    const float target = m_speedY >= 0 ? kTiltUp : kTiltDown;
+    const float rotation = m_pRole->getRotation();
+    m_pRole->setRotation(rotation + (target - rotation) * std::fabs(m_speedY / kTiltSpeedScale) * kFrameStep);
+}
+
+void PantsGame::checkBounds() {
+    const float ceiling = m_winSize.height + kCeilingLead;
+    if (m_pRole->getPositionY() > ceiling) m_pRole->setPositionY(ceiling);
+
+    const float half = m_pRole->getContentSize().height * 0.5f;
+    if (m_pRole->getPositionY() - half > m_groundY) return;
+    m_pRole->setPositionY(m_groundY + half);
+    die();
+}
+
+void PantsGame::checkPipes() {
+    const Vec2 role = m_pRole->getPosition();
+    for (Node* pair : m_pipes) {
+        if (std::fabs(role.x - pair->getPositionX()) >= kHitReachX) continue;
+        // Only the first pair within reach counts, hit or not.
+        if (std::fabs(role.y - pair->getPositionY()) > kHitReachY) die();
+        return;
+    }
+}
+
+void PantsGame::checkScore() {
+    const float roleX = m_pRole->getPositionX();
+    for (Node* pair : m_pipes) {
+        if (pair->getTag() != kPipeFresh || pair->getPositionX() >= roleX + kScoreLead) continue;
+        pair->setTag(kPipeScored);
+        addPoint();
+        Utility::playSFX("sfx_through", false, 0.06f, 1.0f);
+    }
+}
+
+void PantsGame::dumpWorld(WorldWriter& world) const {
+    world.number("groundY", m_groundY);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.node("ground1", m_pGround1);
+    world.node("ground2", m_pGround2);
+    // Whether a finger holds the figure up.
+    world.flag("touch", m_pTouch.get() != nullptr);
+    world.number("speedY", m_speedY);
+    world.nodes("pipes", m_pipes);
+}

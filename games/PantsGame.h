@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "games/MiniGame.h"
+
+// The hold-to-rise runner: while the tracked finger is down the figure speeds upwards, once it
+// is lifted it speeds downwards; a pair's gap passed scores, a pipe or the ground costs a life.
+class PantsGame : public MiniGame {
+public:
+    static pm::Scene* createScene() { return createSceneOf<PantsGame>(); }
+    static PantsGame* create() { return createOf<PantsGame>(); }
+
+    PantsGame();
+    bool init() override;
+    void update(float dt) override;
+    // The first touch starts the run; the first finger down is the one that holds.
+    bool onTouchBegan(pm::Touch* touch, pm::Event* event) override;
+    // Only the tracked finger lets go.
+    void onTouchEnded(pm::Touch* touch, pm::Event* event) override;
+    void onTouchCancelled(pm::Touch* touch, pm::Event* event) override;
+
+    // The three pipe pairs, made once and recycled.
+    void genPipes();
+
+    float getGroundY() const { return m_groundY; }
+    float getSpeedY() const { return m_speedY; }
+    pm::Touch* getTouch() const { return m_pTouch.get(); }
+    const pm::Vector<pm::Node*>& getPipes() const { return m_pipes; }
+    pm::Sprite* getGround(int i) const { return i == 0 ? m_pGround1 : m_pGround2; }
+    pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
+
+    // Tag of a pair not yet scored, and of one scored.
+    static constexpr int kPipeFresh = -1;
+    static constexpr int kPipeScored = 100;
+
+private:
+    void deathMotion() override;
+    void dumpWorld(WorldWriter& world) const override;
+    void release(pm::Touch* touch);
+    int randomGapY() const;
+    void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;
+    void movePipes();
+    void moveRole();
+    void checkBounds();
+    void checkPipes();
+    void checkScore();
+
+    float m_groundY = 0;
+    float m_speedY = 0;                    // points a second, up is positive
+    pm::Sprite* m_pBackground1 = nullptr;  // children
+    pm::Sprite* m_pBackground2 = nullptr;
+    pm::Sprite* m_pGround1 = nullptr;
+    pm::Sprite* m_pGround2 = nullptr;
+    // The holding finger, or null. Retained so a later touch can never alias a freed one.
+    pm::RefPtr<pm::Touch> m_pTouch;
+    pm::Vector<pm::Node*> m_pipes;
+};

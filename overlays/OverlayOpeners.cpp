@@ -1,0 +1,41 @@
+// Global's openers of the store, wheel, story and promotion overlays on the running scene.
+#include "core/Global.h"
+#include "engine/2d/Node.h"
+#include "engine/2d/Scene.h"
+#include "engine/base/Director.h"
+#include "overlays/WheelLayer.h"
+
+using namespace pm;
+
+namespace {
+
+Node* makeOverlay(int kind, int page) {
+    (void)page;
+    switch (kind) {
+        case kTagOverlayWheel:
+            return WheelLayer::create();
+        default:
+            return nullptr;
+    }
+}
+
+void openOverlay(int kind, int page) {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (!scene || scene->getChildByTag(kind)) return;
+    if (Node* overlay = makeOverlay(kind, page)) scene->addChild(overlay, kind, kind);
+}
+
+}  // namespace
+
+void Global::showLayer_store() {
+    openOverlay(kTagOverlayStore, 0);
+}
+void Global::showLayer_wheel() {
+    openOverlay(kTagOverlayWheel, 0);
+}
+void Global::showLayer_story() {
+    openOverlay(kTagOverlayStory, 0);
+}
+void Global::showLayer_promote(int page) {
+    openOverlay(kTagOverlayPromote, page);
+}

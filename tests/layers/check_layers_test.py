@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""The layer checker on small trees made for each case."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+
+
+def run(files, *args):
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in files.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        done = subprocess.run([sys.executable, CHECKER, root, *args], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class LayerCheckerTest(unittest.TestCase):
+    def test_each_forbidden_include_is_reported_with_its_place(self):
+        cases = [
+            ("games/Bad.cpp", "#include <SDL.h>"),
+            ("games/Bad.cpp", "#include <SDL2/SDL_mixer.h>"),
+            ("core/Bad.h", "#include <SDL_opengl.h>"),
+            ("screens/Bad.cpp", "#include <GLES2/gl2.h>"),
+            ("screens/Bad.cpp", "#include <GL/gl.h>"),
+            ("widgets/Bad.cpp", "#include <EGL/egl.h>"),
+            ("core/Bad.cpp", "#include <curl/curl.h>"),
+            ("games/Bad.cpp", "#include <chipmunk/chipmunk.h>"),
+            ("core/Bad.cpp", "#include <jni.h>"),
+            ("overlays/Bad.cpp", '#include "engine/physics/internal/PhysicsImpl.h"'),
+            ("app/Bad.cpp", '#include "engine/gl/GLRenderBackend.h"'),
+            ("games/deep/Bad.h", '  #  include "platform/desktop/activity/DesktopActivity.h"'),
+        ]
+        for rel, line in cases:
+            with self.subTest(rel=rel, line=line):
+                code, out = run({rel: "#pragma once\n" + line + "\n", "games/Good.cpp": '#include "engine/pm.h"\n'})
+                self.assertEqual(code, 1)
+                self.assertIn(rel + ":2: includes", out)
+                self.assertEqual(len(out.splitlines()), 1)
+
+    def test_a_folder_named_by_the_library_sources_is_checked_too(self):
+        files = {"kit/Bad.cpp": "#include <SDL.h>\n"}
+        self.assertEqual(run(files)[0], 0)
+        code, out = run(files, "--sources", "kit/Bad.cpp;core/Global.cpp")
+        self.assertEqual(code, 1)
+        self.assertIn("kit/Bad.cpp:1:", out)
+        self.assertEqual(run(files, "kit")[0], 1)
+
+    def test_what_the_library_may_include_passes(self):
+        files = {
+            "games/Game.cpp": "\n".join([
+                '#include "engine/pm.h"',
+                '#include "engine/physics/PhysicsWorld.h"',
+                '#include "engine/audio/SimpleAudioEngine.h"',
+                '#include "core/Global.h"',
+                "#include <vector>",
+                "#include <sys/stat.h>",
+                "// #include <SDL.h> is only a comment here",
+                "const char* kName = \"#include <curl/curl.h>\";",
+            ]) + "\n",
+            # Outside the game library the engine and the hosts use what they need.
+            "engine/gl/GLContext.cpp": "#include <SDL.h>\n",
+            "platform/desktop/main.cpp": "#include <SDL.h>\n",
+        }
+        code, out = run(files)
+        self.assertEqual(code, 0, out)
+        self.assertEqual(out, "")
+
+    def test_a_missing_root_is_a_usage_error(self):
+        done = subprocess.run([sys.executable, CHECKER, "/nonexistent/pellomar"], capture_output=True, text=True)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("no such folder", done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
