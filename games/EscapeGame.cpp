@@ -4,8 +4,8 @@
 #include "core/Utility.h"
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
-#include "games/WorldDump.h"
 #include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
 
 using namespace pm;
 
