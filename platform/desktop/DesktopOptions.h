@@ -13,6 +13,7 @@ struct DesktopOptions {
     int height = 0;
     bool mute = false;
     std::string timeUrl;  // where the network time is asked for; empty: the build setting
+    bool fullscreen = false;
     bool help = false;
 
     bool headless = false;
