@@ -1,9 +1,11 @@
 #include "platform/desktop/activity/DesktopActivity.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "core/Utility.h"
+#include "core/ValueSystem.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
@@ -113,9 +116,26 @@ struct DesktopActivity::OpenAlert {
     pm::LayerColor* panel = nullptr;
     std::vector<pm::Rect> buttonRects;  // in the panel's space
     std::vector<pm::LayerColor*> buttonBoxes;
+    std::vector<pm::Color3B> buttonColours;  // at rest; pressed is darker
 };
 
 namespace {
+
+// The game's own colours: a cream card with a brown rim, an orange title, round-cornered-looking
+// buttons with a darker lip; the last button (the one that goes on) is green, the others orange.
+const pm::Color4B kPanelColour(255, 248, 232, 255);
+const pm::Color4B kRimColour(150, 86, 40, 255);
+const pm::Color3B kTitleColour(214, 104, 24);
+const pm::Color3B kMessageColour(70, 56, 48);
+const pm::Color3B kGoColour(86, 178, 74);
+const pm::Color3B kOtherColour(240, 150, 44);
+constexpr float kRim = 6;
+constexpr float kLip = 8;
+
+pm::Color3B darker(const pm::Color3B& c) {
+    return pm::Color3B(static_cast<uint8_t>(c.r * 3 / 4), static_cast<uint8_t>(c.g * 3 / 4),
+                       static_cast<uint8_t>(c.b * 3 / 4));
+}
 
 // Centred in the visible part of the design.
 pm::Vec2 centredPanelPosition(const pm::Size& panel) {
@@ -275,15 +295,20 @@ void DesktopActivity::showAlert(Alert alert) {
         if (l) l->setFontFillColor(colour);
         return l;
     };
-    pm::LabelTTF* title = label(a.title, 40, pm::Color3B(90, 50, 20));
-    pm::LabelTTF* message = label(a.message, 30, pm::Color3B(60, 60, 60));
-    const float titleH = title ? std::max(title->getContentSize().height, 44.0f) : 44.0f;
-    const float messageH = message ? std::max(message->getContentSize().height, 36.0f) : 36.0f;
+    // An empty title or message takes no room, so the card is as tall as what it says.
+    pm::LabelTTF* title = a.title.empty() ? nullptr : label(a.title, 40, kTitleColour);
+    pm::LabelTTF* message = a.message.empty() ? nullptr : label(a.message, 30, kMessageColour);
+    const float titleH = title ? std::max(title->getContentSize().height, 44.0f) : 0.0f;
+    const float messageH = message ? std::max(message->getContentSize().height, 36.0f) : 0.0f;
+    const float titleGap = title && message ? 20.0f : 0.0f;
     const float buttonH = 80.0f;
     const size_t n = a.buttons.size();
-    const float panelH = pad + titleH + 20 + messageH + pad + (n ? buttonH + pad : 0);
+    const float panelH = pad + titleH + titleGap + messageH + pad + (n ? buttonH + pad : 0);
 
-    pm::LayerColor* panel = pm::LayerColor::create(pm::Color4B(250, 244, 230, 255), panelW, panelH);
+    pm::LayerColor* panel = pm::LayerColor::create(kPanelColour, panelW, panelH);
+    pm::LayerColor* rim = pm::LayerColor::create(kRimColour, panelW + 2 * kRim, panelH + 2 * kRim);
+    rim->setPosition(-kRim, -kRim);
+    panel->addChild(rim, -1);
     panel->setPosition(centredPanelPosition(panel->getContentSize()));
     root->addChild(panel);
     open->panel = panel;
@@ -294,25 +319,28 @@ void DesktopActivity::showAlert(Alert alert) {
     }
     if (message) {
         message->setAnchorPoint(pm::Vec2(0.5f, 1.0f));
-        message->setPosition(panelW / 2, panelH - pad - titleH - 20);
+        message->setPosition(panelW / 2, panelH - pad - titleH - titleGap);
         panel->addChild(message);
     }
     const float gap = 20.0f;
     const float buttonW = n ? (textW - gap * (n - 1)) / n : 0;
     for (size_t i = 0; i < n; ++i) {
-        pm::LayerColor* box = pm::LayerColor::create(pm::Color4B(70, 140, 220, 255), buttonW, buttonH);
+        const pm::Color3B colour = i + 1 == n ? kGoColour : kOtherColour;
+        pm::LayerColor* box = pm::LayerColor::create(pm::Color4B(colour, 255), buttonW, buttonH);
+        box->addChild(pm::LayerColor::create(pm::Color4B(darker(colour), 255), buttonW, kLip));
         const pm::Vec2 boxPos(pad + i * (buttonW + gap), pad);
         box->setPosition(boxPos);
         box->setName("alert_button_" + std::to_string(i));
         pm::LabelTTF* text = pm::LabelTTF::create(a.buttons[i], fontFile, 32);
         if (text) {
             text->setFontFillColor(pm::Color3B::WHITE);
-            text->setPosition(buttonW / 2, buttonH / 2);
-            box->addChild(text);
+            text->setPosition(buttonW / 2, (buttonH + kLip) / 2);
+            box->addChild(text, 1);
         }
         panel->addChild(box);
         open->buttonRects.emplace_back(boxPos, pm::Size(buttonW, buttonH));
         open->buttonBoxes.push_back(box);
+        open->buttonColours.push_back(colour);
     }
     m_open.push_back(std::move(open));
     m_pressed = -1;
@@ -342,6 +370,8 @@ void DesktopActivity::keepAlertsOnScreen() {
     pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
     for (size_t i = 0; i < m_open.size(); ++i) {
         pm::Node* root = m_open[i]->root.get();
+        // Only the front dialog shows, over one dimmer; the ones under it wait their turn.
+        root->setVisible(i + 1 == m_open.size());
         if (root->getParent() == scene) continue;
         if (root->getParent()) root->removeFromParentAndCleanup(false);
         if (scene) scene->addChild(root, kAlertZOrder + static_cast<int>(i));
@@ -357,7 +387,7 @@ bool DesktopActivity::onTouchBegan(const pm::Vec2& location) {
     for (size_t i = 0; i < front.buttonRects.size(); ++i) {
         if (front.buttonRects[i].containsPoint(p)) {
             m_pressed = static_cast<int>(i);
-            front.buttonBoxes[i]->setColor(pm::Color3B(40, 100, 180));
+            front.buttonBoxes[i]->setColor(darker(front.buttonColours[i]));
         }
     }
     return true;
@@ -369,7 +399,7 @@ void DesktopActivity::onTouchEnded(const pm::Vec2& location) {
     const size_t index = static_cast<size_t>(m_pressed);
     m_pressed = -1;
     if (index >= front.buttonBoxes.size()) return;
-    front.buttonBoxes[index]->setColor(pm::Color3B(70, 140, 220));
+    front.buttonBoxes[index]->setColor(front.buttonColours[index]);
     if (front.buttonRects[index].containsPoint(front.panel->convertToNodeSpace(location))) pressButton(index);
 }
 
@@ -389,6 +419,7 @@ bool DesktopActivity::takeKey(int keyCode, bool pressed) {
         m_open.pop_back();
         m_pressed = -1;
         if (open->root->getParent()) open->root->removeFromParent();
+        keepAlertsOnScreen();
     }
     return true;
 }
@@ -397,6 +428,7 @@ void DesktopActivity::pressButton(size_t index) {
     std::unique_ptr<OpenAlert> open = std::move(m_open.back());
     m_open.pop_back();
     if (open->root->getParent()) open->root->removeFromParent();
+    keepAlertsOnScreen();
     // Closed before the game hears of it, so the answer may open the next dialog.
     if (open->alert.fromGame) nativeAlertHandler(open->alert.message, open->alert.buttons[index]);
 }
@@ -421,22 +453,66 @@ std::string DesktopActivity::deviceIdPath() const {
     return pm::FileUtils::getInstance()->getWritablePath() + "device_id";
 }
 
-std::string DesktopActivity::deviceId() {
-    if (!m_deviceId.empty()) return m_deviceId;
-    pm::FileUtils* fu = pm::FileUtils::getInstance();
-    const std::string path = deviceIdPath();
-    const std::string kept = trim(fu->getStringFromFile(path));
-    if (plainIdentifier(kept)) {
-        m_deviceId = kept;
-        return m_deviceId;
-    }
+namespace {
+
+enum class IdFile { kMissing, kText, kUnusable };
+
+// A missing file may be written; one that is there but cannot be read (a folder, no permission)
+// may hold the true identifier, so it is left alone.
+IdFile readIdFile(const std::string& path, std::string& text) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? IdFile::kMissing : IdFile::kUnusable;
+    if (!S_ISREG(st.st_mode)) return IdFile::kUnusable;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return IdFile::kUnusable;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 4096)
+        text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? IdFile::kUnusable : IdFile::kText;
+}
+
+// What this activity or a person could have put in the id file; the noise a damaged save
+// decrypts to is not.
+bool likelyIdentifier(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (unsigned char c : s)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+std::string freshIdentifier() {
     std::random_device rd;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
-    m_deviceId = buf;
+    return buf;
+}
+
+}  // namespace
+
+std::string DesktopActivity::deviceId() {
+    if (!m_deviceId.empty()) return m_deviceId;
+    const std::string path = deviceIdPath();
+    std::string text;
+    const IdFile state = readIdFile(path, text);
+    const std::string kept = trim(text);
+    if (state == IdFile::kText && plainIdentifier(kept)) {
+        m_deviceId = kept;
+        return m_deviceId;
+    }
+    // The save is bound to an identifier: a lost id file must not cost the player the save.
+    const std::string bound = ValueSystem::boundIdentifier();
+    m_deviceId = likelyIdentifier(bound) ? bound : freshIdentifier();
+    if (state == IdFile::kUnusable) {
+        pm::log(pm::LogLevel::Warning, "activity",
+                "%s cannot be read; this session uses the save's identifier", path.c_str());
+        return m_deviceId;
+    }
     const std::string line = m_deviceId + "\n";
     // The save file is bound to this identifier: should it not be kept, the session still uses one.
-    if (!fu->writeDataToFileAtomically(path, line.data(), line.size())) {
+    if (!pm::FileUtils::getInstance()->writeDataToFileAtomically(path, line.data(), line.size())) {
         pm::log(pm::LogLevel::Warning, "activity", "cannot keep the device identifier in %s", path.c_str());
     }
     return m_deviceId;
