@@ -6,9 +6,11 @@
 #include "core/Slots.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "games/BaseballGame.h"
 #include "games/BirdGame.h"
 #include "games/BodyGame.h"
 #include "games/EscapeGame.h"
+#include "games/NinjaGame.h"
 #include "games/PantsGame.h"
 #include "games/PlaceholderGame.h"
 
@@ -41,13 +43,13 @@ std::string format2(const char* fmt, const std::string& s, int n) {
 // clang-format off
 const tGameInfo kGameInfoTable[kGameCount] = {
     {"bird",     &BirdGame::createScene,           "bird_bg_%d.png",  3, "bird_ground.png",  326, 278, kLayoutScrollX, 1.0f,  3, 15, 30,  0, "bird"},
-    {"pant",     &PantsGame::createScene,      "pant_bg_%d.png",  3, "pant_ground.png",  400, 600, kLayoutScrollX, 1.0f,  4, 16, 31,  0, "pant"},
-    {"ninja",    &placeholderScene<kGameNinja>,    "ninja_bg_%d.png", 2, "ninja_ground.png", 326, 400, kLayoutScrollX, 0.8f,  5, 17, 32,  0, "ninja"},
+    {"pant",     &PantsGame::createScene,          "pant_bg_%d.png",  3, "pant_ground.png",  400, 600, kLayoutScrollX, 1.0f,  4, 16, 31,  0, "pant"},
+    {"ninja",    &NinjaGame::createScene,          "ninja_bg_%d.png", 2, "ninja_ground.png", 326, 400, kLayoutScrollX, 0.8f,  5, 17, 32,  0, "ninja"},
     {"escape",   &EscapeGame::createScene,         "escape_bg.png",   1, nullptr,              0,   0, kLayoutStill,   1.0f,  6, 18, 33,  0, "escape"},
     {"egg",      &placeholderScene<kGameEgg>,      "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
     {"cat",      &placeholderScene<kGameCat>,      "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
     {"soap",     &placeholderScene<kGameSoap>,     "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
-    {"baseball", &placeholderScene<kGameBaseball>, "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
+    {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
     {"cloud",    &placeholderScene<kGameCloud>,    "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},
     {"body",     &BodyGame::createScene,         "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
     {"race",     &placeholderScene<kGameRace>,     "race_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 13, 25, 40, 45, "race"},

@@ -1,0 +1,205 @@
+#include "games/NinjaGame.h"
+
+#include <cmath>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
+
+using namespace pm;
+
+namespace {
+
+// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
+constexpr float kScrollSpeed = 6.666667f;
+constexpr float kBackgroundSpeed = 0.33333334f;
+constexpr float kGravity = 0.61333334f;
+constexpr float kJumpSpeed = 20.2f;
+constexpr float kGroundDrop = 326;
+constexpr float kGroundArtLift = 6;
+constexpr float kPipeLift = 3;
+constexpr float kFirstPipeLead = 600;
+constexpr float kPipeSpacing = 1280;
+constexpr float kPipeRecycleX = -180;
+// The deadly strip, from its obstacle's origin.
+constexpr float kStripLeft = -175;
+constexpr float kStripBottom = -6;
+constexpr float kStripWidth = 350;
+constexpr float kStripHeight = 30;
+constexpr float kHitReachX = 200;
+constexpr float kFootSpread = 20;
+constexpr float kScoreLag = 179;
+constexpr float kDeathJumpTime = 0.8f;
+constexpr float kDeathJumpInset = 8;
+constexpr float kDeathJumpY = -120;
+constexpr float kDeathJumpHeight = 400;
+
+constexpr int kZBackground = -1;
+constexpr int kZPipes = 1;
+constexpr int kZGround = 3;
+
+}  // namespace
+
+NinjaGame::NinjaGame()
+    : MiniGame({kGameInfoTable[kGameNinja].key, kGameInfoTable[kGameNinja].roleSlot, 50, 66, 0}) {}
+
+bool NinjaGame::init() {
+    if (!initFrame()) return false;
+    const float w = m_winSize.width, h = m_winSize.height;
+    m_groundY = 0.5f * h - kGroundDrop;
+
+    const std::string background = GameCatalogue::backgroundName(kGameNinja, Utility::randomInt(0, 1));
+    m_pBackground1 = spriteOrEmpty(background);
+    m_pBackground2 = spriteOrEmpty(background);
+    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
+    m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
+    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
+        piece->setScale(2.0f);
+        setSpriteFilter(piece, true);
+        addChild(piece, kZBackground);
+    }
+
+    m_pGround1 = spriteOrEmpty("ninja_ground.png");
+    m_pGround2 = spriteOrEmpty("ninja_ground.png");
+    m_pGround1->setPosition(0.5f * w, m_groundY + kGroundArtLift);
+    m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
+    for (Sprite* piece : {m_pGround1, m_pGround2}) {
+        piece->setAnchorPoint(Vec2(0.5f, 1));
+        setSpriteFilter(piece, false);
+        addChild(piece, kZGround);
+    }
+
+    chooseRole();
+    m_pRole = Global::GetInstance()->genRole(0.06f, false);
+    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole->setAnchorPoint(Vec2(0.5f, 0));
+    m_pRole->setPosition(0.3f * w, m_groundY);
+    addChild(m_pRole);
+
+    initHud();
+    genPipes();
+    m_state = kStateReady;
+    return true;
+}
+
+void NinjaGame::genPipes() {
+    for (int i = 0; i < 3; ++i) {
+        Node* obstacle = Node::create();
+        const float x = m_pipes.empty() ? m_winSize.width + kFirstPipeLead
+                                        : m_pipes.back()->getPositionX() + kPipeSpacing;
+        obstacle->setPosition(x, m_groundY + kPipeLift);
+        addChild(obstacle, kZPipes);
+
+        Sprite* art = spriteOrEmpty("ninja_obstacle.png");
+        art->setAnchorPoint(Vec2(0.5f, 0));
+        art->setPosition(0, 0);
+        setSpriteFilter(art, true);
+        obstacle->addChild(art);
+
+        m_pipes.pushBack(obstacle);
+    }
+}
+
+bool NinjaGame::onTouchBegan(Touch*, Event*) {
+    if (m_state == kStateOver) return true;
+    // Only from the ground; the touch that starts the run does not jump.
+    if (m_pRole->getPositionY() <= m_groundY && m_state == kStatePlaying) {
+        m_speedY = kJumpSpeed;
+        Utility::playSFX("sfx_wing", false, 0.8f, 1.0f);
+    }
+    startPlaying();
+    return true;
+}
+
+void NinjaGame::deathMotion() {
+    const Vec2 to(m_visibleOrigin.x + kDeathJumpInset, kDeathJumpY);
+    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+}
+
+void NinjaGame::scroll(Sprite* a, Sprite* b, float dx) const {
+    const float w = m_winSize.width;
+    a->setPositionX(a->getPositionX() - dx);
+    b->setPositionX(b->getPositionX() - dx);
+    if (a->getPositionX() < -0.5f * w) {
+        a->setPositionX(b->getPositionX() + w - 1);
+    } else if (b->getPositionX() < -0.5f * w) {
+        b->setPositionX(a->getPositionX() + w - 1);
+    }
+}
+
+void NinjaGame::update(float) {
+    if (m_state != kStateOver) {
+        scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+    }
+    if (m_state != kStatePlaying) return;
+
+    movePipes();
+    moveRole();
+    checkHit();
+    checkScore();
+}
+
+void NinjaGame::movePipes() {
+    Node* gone = nullptr;
+    for (Node* obstacle : m_pipes) {
+        obstacle->setPositionX(obstacle->getPositionX() - kScrollSpeed);
+        if (obstacle->getPositionX() < kPipeRecycleX) gone = obstacle;
+    }
+    if (!gone) return;
+
+    Node* rightmost = m_pipes.front();
+    for (Node* obstacle : m_pipes) {
+        if (obstacle->getPositionX() > rightmost->getPositionX()) rightmost = obstacle;
+    }
+    gone->setPosition(rightmost->getPositionX() + kPipeSpacing, m_groundY + kPipeLift);
+    gone->setTag(kPipeFresh);
+}
+
+void NinjaGame::moveRole() {
+    m_speedY -= kGravity;
+    m_pRole->setPositionY(m_pRole->getPositionY() + m_speedY);
+    tickInvincible();
+    // The speed keeps falling while the figure stands; the next jump sets it afresh.
+    if (m_pRole->getPositionY() <= m_groundY) m_pRole->setPositionY(m_groundY);
+}
+
+void NinjaGame::checkHit() {
+    const Vec2 feet = m_pRole->getPosition();
+    for (Node* obstacle : m_pipes) {
+        const Vec2 at = obstacle->getPosition();
+        if (std::fabs(feet.x - at.x) >= kHitReachX) continue;
+        // Only the first obstacle within reach is tested.
+        const Rect strip(at.x + kStripLeft, at.y + kStripBottom, kStripWidth, kStripHeight);
+        for (float dx : {-kFootSpread, 0.0f, kFootSpread}) {
+            if (strip.containsPoint(Vec2(feet.x + dx, feet.y))) {
+                die();
+                break;
+            }
+        }
+        return;
+    }
+}
+
+void NinjaGame::checkScore() {
+    const float roleX = m_pRole->getPositionX();
+    for (Node* obstacle : m_pipes) {
+        if (obstacle->getTag() != kPipeFresh || obstacle->getPositionX() + kScoreLag >= roleX) continue;
+        obstacle->setTag(kPipeScored);
+        addPoint();
+        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
+    }
+}
+
+void NinjaGame::dumpWorld(WorldWriter& world) const {
+    world.number("groundY", m_groundY);
+    world.number("speedY", m_speedY);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.node("ground1", m_pGround1);
+    world.node("ground2", m_pGround2);
+    world.nodes("pipes", m_pipes);
+}
