@@ -35,8 +35,7 @@ constexpr float kDeathJumpTime = 0.8f;
 
 }  // namespace
 
-BodyGame::BodyGame()
-    : MiniGame({kGameInfoTable[kGameBody].key, kGameInfoTable[kGameBody].roleSlot, 50, 66, kBindMoved}) {}
+BodyGame::BodyGame() : MiniGame(tFrameSettings(kGameBody).icon(50, 66)) {}
 
 bool BodyGame::init() {
     if (!initFrame()) return false;
