@@ -1,5 +1,9 @@
 #include "core/ValueSystem.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +13,7 @@
 #include "core/Global.h"
 #include "core/Utility.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 
 namespace {
@@ -30,6 +35,44 @@ constexpr SlotRange kSlotWords[] = {
     {0, 7, 0},   {8, 11, 20},  {12, 14, 35}, {15, 19, 15}, {20, 23, 28}, {24, 26, 41}, {27, 27, 8},
     {28, 28, 9}, {29, 29, 34}, {30, 34, 10}, {35, 38, 24}, {39, 41, 38}, {42, 43, 32}, {44, 46, 44},
 };
+
+enum class FileRead { kMissing, kRead, kFailed };
+
+// Up to kMaxUsefulBytes of the file. A file that exists but gives an error is kFailed, never
+// taken for an empty one: what it holds is unknown, so it must not be replaced.
+FileRead readSaveBytes(const std::string& path, std::string& bytes) {
+    bytes.clear();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (errno == ENOENT) return FileRead::kMissing;
+        pm::log(pm::LogLevel::Warning, "save", "cannot open %s (%s)", path.c_str(), std::strerror(errno));
+        return FileRead::kFailed;
+    }
+    std::vector<char> chunk(kMaxUsefulBytes);
+    size_t got = 0;
+    while (got < chunk.size()) {
+        const ssize_t n = ::read(fd, chunk.data() + got, chunk.size() - got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            pm::log(pm::LogLevel::Warning, "save", "cannot read %s (%s)", path.c_str(), std::strerror(errno));
+            ::close(fd);
+            return FileRead::kFailed;
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    bytes.assign(chunk.data(), got);
+    return FileRead::kRead;
+}
+
+// The identifier as the file can hold it: longer ones are cut on write.
+std::string storableIdentifier(const std::string& id) {
+    return id.substr(0, size_t(BufferQuarn::kMaxStringLength));
+}
 
 }  // namespace
 
@@ -141,34 +184,64 @@ std::string ValueSystem::parse(const std::string& plain) {
     return identifier;
 }
 
+std::string ValueSystem::boundIdentifier() {
+    std::string bytes;
+    if (readSaveBytes(filePath(), bytes) != FileRead::kRead) return std::string();
+    bytes.resize(bytes.size() / 16 * 16);
+    if (!Global::GetInstance()->m_rijndael.Decrypt(bytes.data(), &bytes[0], bytes.size(),
+                                                   CRijndael::kModeECB))
+        return std::string();
+    BufferQuarn buf;
+    buf.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    return buf.ReadString();
+}
+
 bool ValueSystem::write() {
+    if (!m_mayWrite) {
+        pm::log(pm::LogLevel::Warning, "save", "not written, the save on disk was not read");
+        return false;
+    }
+    if (Utility::deviceIdentifier().empty()) {
+        pm::log(pm::LogLevel::Warning, "save", "not written, no device identifier");
+        return false;
+    }
     std::string bytes = serialize();
-    Global::GetInstance()->m_rijndael.Encrypt(bytes.data(), &bytes[0], bytes.size(), CRijndael::kModeECB);
+    if (!Global::GetInstance()->m_rijndael.Encrypt(bytes.data(), &bytes[0], bytes.size(),
+                                                   CRijndael::kModeECB)) {
+        pm::log(pm::LogLevel::Warning, "save", "not written, the cipher refused");
+        return false;
+    }
     return pm::FileUtils::getInstance()->writeDataToFileAtomically(filePath(), bytes.data(), bytes.size());
 }
 
 void ValueSystem::read() {
     const std::string path = filePath();
     std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::vector<char> chunk(kMaxUsefulBytes);
-            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            bytes.assign(chunk.data(), static_cast<size_t>(in.gcount()));
-        } else if (!pm::FileUtils::getInstance()->isFileExist(path)) {
-            std::ofstream create(path, std::ios::binary);
-        }
-    }
+    const FileRead got = readSaveBytes(path, bytes);
+    if (got == FileRead::kMissing) std::ofstream create(path, std::ios::binary);
     clearData();
 
     // A trailing partial block is not cipher output of ours; only whole blocks are plain text.
     bytes.resize(bytes.size() / 16 * 16);
-    Global::GetInstance()->m_rijndael.Decrypt(bytes.data(), &bytes[0], bytes.size(), CRijndael::kModeECB);
+    if (got == FileRead::kFailed || !Global::GetInstance()->m_rijndael.Decrypt(
+                                        bytes.data(), &bytes[0], bytes.size(), CRijndael::kModeECB)) {
+        m_mayWrite = false;
+        pm::log(pm::LogLevel::Warning, "save", "%s could not be read; playing from memory, nothing is saved",
+                path.c_str());
+        return;
+    }
+    m_mayWrite = true;
     const std::string stored = parse(bytes);
 
+    // An empty identifier is a failed lookup, not another device.
+    const std::string device = Utility::deviceIdentifier();
+    if (device.empty()) {
+        m_mayWrite = false;
+        pm::log(pm::LogLevel::Warning, "save", "no device identifier; playing from memory, nothing is saved");
+        return;
+    }
     bool foreign = false;
-    if (stored != Utility::deviceIdentifier()) {
+    if (stored != storableIdentifier(device)) {
         clearData();
         write();
         foreign = !stored.empty();

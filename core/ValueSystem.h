@@ -32,11 +32,14 @@ public:
     // Created on first call with cleared data; does not read the file.
     static ValueSystem* GetInstance();
 
-    // Loads the file, wipes a foreign one and grants the starting gold once.
+    // Loads the file, wipes a foreign one and grants the starting gold once. A file that exists
+    // but cannot be read or decrypted, or a launch without a device identifier, leaves the file
+    // untouched: play goes on from memory and write() refuses until a read succeeds.
     void read();
     // Serialises, encrypts and replaces the whole file. The new bytes go to a file beside the old
     // one that then takes its place, so an interrupted write keeps the previous save.
-    // Returns false (nothing reported to the player) when the file cannot be written.
+    // Returns false (nothing reported to the player) when the file cannot be written, the cipher
+    // refuses, the device identifier is empty or the last read failed.
     bool write();
 
     // The slot's value; a slot whose check word does not match is first reset to 0.
@@ -61,6 +64,9 @@ public:
     static std::string filePath();
     // The plain bytes write() would encrypt, padded to whole blocks (tests, tools).
     std::string serialize() const;
+    // The device identifier the save on disk is bound to; empty when there is none or it cannot
+    // be read. Does not change the store.
+    static std::string boundIdentifier();
     // Parses plain bytes into this store the way read() does, without the device check;
     // returns the stored device identifier.
     std::string parse(const std::string& plain);
@@ -74,4 +80,7 @@ public:
 
 private:
     ValueSystem();
+
+    // False after a read that could not see the file or check whose it is; true before any read.
+    bool m_mayWrite = true;
 };

@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0
   libchipmunk-dev libpugixml-dev libcurl4-openssl-dev libstb-dev zlib1g-dev
   default-jdk-headless python3
+  xvfb xauth xdotool openbox python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do

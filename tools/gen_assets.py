@@ -36,6 +36,7 @@ def main():
         ui.build_ingame(out)
         ui.build_digits(out)
         ui.build_splash(out)
+        ui.build_icon(out)
     if "strings" in groups:
         texts.write_strings(out)
     if "font" in groups:

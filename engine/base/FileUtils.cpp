@@ -1,5 +1,6 @@
 #include "engine/base/FileUtils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,22 @@ FileUtils* g_instance = nullptr;
 bool isRegularFile(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The rename lives in the folder's entries: until they reach the disk, a power cut may bring
+// back the old name or none.
+void syncFolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        log(LogLevel::Warning, "file", "cannot flush the folder of %s", path.c_str());
+        return;
+    }
+    // Some file systems cannot flush a folder (EINVAL); the file itself is on disk already.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        log(LogLevel::Warning, "file", "cannot flush the folder of %s", path.c_str());
+    ::close(fd);
 }
 
 std::string withSlash(std::string p) {
@@ -155,6 +172,7 @@ bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* b
         std::remove(tmp.c_str());
         return false;
     }
+    syncFolderOf(path);
     return true;
 }
 

@@ -40,7 +40,8 @@ public:
     // Overrides the writable directory (tests, hosts); a trailing '/' is added.
     void setWritablePath(const std::string& path);
 
-    // Writes bytes to `path` through a temporary file and a rename, so a crash keeps the old file.
+    // Writes bytes to `path` through a temporary file, a rename and a flush of the folder, so a
+    // crash or a power cut keeps the old file or the whole new one.
     bool writeDataToFileAtomically(const std::string& path, const void* bytes, size_t size) const;
     // Creates a directory and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;

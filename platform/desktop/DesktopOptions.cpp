@@ -36,6 +36,7 @@ std::string desktopUsage() {
            "  --lang en|zh         language of the texts (default from the locale)\n"
            "  --size WxH           window (or headless frame) size in pixels\n"
            "  --mute               play no sound\n"
+           "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
            "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
            "  --start game:N       open game N itself after the launch\n"
            "  --help               show this text\n"
@@ -107,6 +108,9 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
         } else if (arg == "--mute") {
             if (!noValue()) return false;
             out.mute = true;
+        } else if (arg == "--fullscreen") {
+            if (!noValue()) return false;
+            out.fullscreen = true;
         } else if (arg == "--headless") {
             if (!noValue()) return false;
             out.headless = true;
@@ -162,6 +166,10 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
     if (!out.headless &&
         (framesGiven || !out.scriptPath.empty() || !out.dumpPath.empty() || !out.screenshotPath.empty())) {
         error = "--frames, --script, --dump and --screenshot need --headless";
+        return false;
+    }
+    if (out.headless && out.fullscreen) {
+        error = "--fullscreen needs a window, not --headless";
         return false;
     }
     if (out.dataDir.empty()) out.dataDir = defaultDataDir();

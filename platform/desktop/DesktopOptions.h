@@ -12,6 +12,7 @@ struct DesktopOptions {
     int width = 0;         // frame size asked for with --size; 0 when not given
     int height = 0;
     bool mute = false;
+    bool fullscreen = false;
     bool help = false;
 
     bool headless = false;

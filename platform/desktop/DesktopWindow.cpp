@@ -13,13 +13,17 @@
 #include "engine/base/GLView.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
+#include "engine/renderer/Image.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/WindowState.h"
 
 namespace {
 
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 1136;
 constexpr intptr_t kMouseTouchId = 0;
+// Far above the ids fingers get, so the Space finger and a real one never share an id.
+constexpr intptr_t kSpaceTouchId = 1 << 20;
 
 // About 85 % of the display's height, at the design's proportions.
 void defaultWindowSize(int& width, int& height) {
@@ -34,10 +38,43 @@ bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
 }
 
+bool isFullscreenKey(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 ||
+           ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
+}
+
+// The program's icon from the assets; the window keeps the system's when it is missing.
+void setWindowIcon(SDL_Window* window) {
+    pm::Image* image = new pm::Image();
+    if (image->initWithImageFile("icon.png")) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint8_t*>(image->getData()), image->getWidth(), image->getHeight(), 32,
+            image->getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (surface) {
+            SDL_SetWindowIcon(window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    image->release();
+}
+
 class WindowHost {
 public:
     WindowHost(pm::Application& app, pm::GLContext& context, pm::GLRenderBackend& backend, pm::GLView* view)
-        : _app(app), _context(context), _backend(backend), _view(view) {}
+        : _app(app), _context(context), _backend(backend), _view(view) {
+        SDL_GetWindowSize(window(), &_windowed.width, &_windowed.height);
+    }
+
+    // The size the window had last while it was not fullscreen.
+    const WindowState& windowedSize() const { return _windowed; }
+
+    void setFullscreen(bool on) {
+        if (SDL_SetWindowFullscreen(window(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            std::fprintf(stderr, "pellomar: cannot switch fullscreen: %s\n", SDL_GetError());
+            return;
+        }
+        resized();
+    }
 
     int run() {
         pm::Director* director = pm::Director::getInstance();
@@ -63,10 +100,14 @@ public:
     }
 
 private:
+    SDL_Window* window() const { return static_cast<SDL_Window*>(_context.nativeWindow()); }
+
+    bool isFullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
+
     // Window coordinates to frame pixels (they differ on HiDPI screens).
     void toFrame(float windowX, float windowY, float& x, float& y) const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(static_cast<SDL_Window*>(_context.nativeWindow()), &ww, &wh);
+        SDL_GetWindowSize(window(), &ww, &wh);
         _context.drawableSize(&dw, &dh);
         x = ww > 0 ? windowX * dw / ww : windowX;
         y = wh > 0 ? windowY * dh / wh : windowY;
@@ -93,10 +134,12 @@ private:
         for (const auto& entry : open)
             touch(3, entry.first, entry.second.x, entry.second.y);
         _mouseDown = false;
+        _spaceDown = false;
         _fingers.clear();
     }
 
     void resized() {
+        if (!isFullscreen()) SDL_GetWindowSize(window(), &_windowed.width, &_windowed.height);
         int dw = 0, dh = 0;
         _context.drawableSize(&dw, &dh);
         if (dw <= 0 || dh <= 0) return;
@@ -116,6 +159,17 @@ private:
         } else {
             _app.applicationWillEnterForeground();
         }
+    }
+
+    // Space is a finger at the mouse pointer, so every game plays from the keyboard.
+    void spaceFinger(bool down) {
+        if (down == _spaceDown) return;
+        _spaceDown = down;
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        float x, y;
+        toFrame(static_cast<float>(wx), static_cast<float>(wy), x, y);
+        touch(down ? 0 : 2, kSpaceTouchId, x, y);
     }
 
     intptr_t fingerId(SDL_FingerID finger, bool create) {
@@ -200,8 +254,14 @@ private:
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat || !isBackKey(e.key.keysym.sym)) break;
-                _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+                if (e.key.repeat) break;
+                if (isBackKey(e.key.keysym.sym)) {
+                    _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
+                } else if (e.key.keysym.sym == SDLK_SPACE) {
+                    spaceFinger(e.type == SDL_KEYDOWN);
+                } else if (e.type == SDL_KEYDOWN && isFullscreenKey(e.key.keysym)) {
+                    setFullscreen(!isFullscreen());
+                }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 background(true);
@@ -220,7 +280,9 @@ private:
     pm::GLView* _view;
     std::map<SDL_FingerID, intptr_t> _fingers;
     std::map<intptr_t, pm::Vec2> _lastAt;  // touches down, by id
+    WindowState _windowed;
     bool _mouseDown = false;
+    bool _spaceDown = false;
     bool _inBackground = false;
     bool _quit = false;
 };
@@ -239,9 +301,13 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
     windowOptions.resizable = true;
     windowOptions.highDpi = true;
     windowOptions.vsync = true;
+    const WindowState kept = loadWindowState(options.dataDir);
     if (options.width > 0) {
         windowOptions.width = options.width;
         windowOptions.height = options.height;
+    } else if (kept.width > 0) {
+        windowOptions.width = kept.width;
+        windowOptions.height = kept.height;
     } else {
         defaultWindowSize(windowOptions.width, windowOptions.height);
     }
@@ -252,6 +318,7 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
         SDL_Quit();
         return 1;
     }
+    setWindowIcon(static_cast<SDL_Window*>(context->nativeWindow()));
     int dw = 0, dh = 0;
     context->drawableSize(&dw, &dh);
     std::unique_ptr<pm::GLRenderBackend> backend =
@@ -272,7 +339,11 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
     int code = 1;
     if (app.applicationDidFinishLaunching()) {
         WindowHost host(app, *context, *backend, view);
+        if (options.fullscreen) host.setFullscreen(true);
         code = host.run();
+        // A size given on the command line is for that run only.
+        if (options.width == 0 && !saveWindowState(options.dataDir, host.windowedSize()))
+            std::fprintf(stderr, "pellomar: cannot keep the window size in %s\n", options.dataDir.c_str());
     } else {
         std::fprintf(stderr, "pellomar: the game did not start\n");
     }

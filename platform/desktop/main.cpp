@@ -1,6 +1,7 @@
 // The pellomar program: the game in a window, or headless for tests, bots and benchmarks.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/GameApp.h"
@@ -15,9 +16,18 @@
 
 namespace {
 
+// The environment's choice, else the installed tree beside the program, else the source tree it
+// was built from.
 std::string assetDir() {
     const char* fromEnvironment = std::getenv("PELLOMAR_ASSET_DIR");
     if (fromEnvironment && fromEnvironment[0]) return fromEnvironment;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            program.parent_path().parent_path() / PELLOMAR_INSTALLED_ASSETS;
+        if (std::filesystem::exists(installed / "Splash.png", error)) return installed.string();
+    }
     return PELLOMAR_ASSET_DIR;
 }
 
@@ -32,6 +42,7 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(desktopUsage().c_str(), stdout);
+        std::printf("\nAssets are read from %s (PELLOMAR_ASSET_DIR chooses others).\n", assetDir().c_str());
         return 0;
     }
 

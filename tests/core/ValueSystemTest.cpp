@@ -1,12 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/BufferQuarn.h"
 #include "core/CRijndael.h"
+#include "core/Global.h"
 #include "core/ValueSystem.h"
 #include "tests/core/CoreTestSupport.h"
 
@@ -283,4 +286,96 @@ TEST_F(ValueSystemTest, SlotsOutsideTheRangeAreIgnored) {
     }
     for (int w = 47; w < ValueSystem::kWords; ++w)
         EXPECT_EQ(store->m_values[w], 0);
+}
+
+namespace {
+
+// Holds every free descriptor of the process, so the next open fails with EMFILE.
+class DescriptorsExhausted {
+public:
+    DescriptorsExhausted() {
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY);
+            if (fd < 0) break;
+            m_fds.push_back(fd);
+        }
+    }
+    ~DescriptorsExhausted() {
+        for (int fd : m_fds)
+            ::close(fd);
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+}  // namespace
+
+TEST_F(ValueSystemTest, AnUnreadableSaveIsNeverReplaced) {
+    const std::string file = saveOf("device-A", 1);
+    {
+        DescriptorsExhausted full;
+        store->read();
+    }
+    // The descriptors are back, but nothing read the save: later writes must not replace it.
+    store->setSecureData(kSlotGold, 3);
+    EXPECT_FALSE(store->write());
+    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+
+    // The next launch reads it whole.
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 777);
+    EXPECT_EQ(store->getSecureData(kSlotBestFirst), 42);
+    store->setSecureData(kSlotGold, 778);
+    EXPECT_TRUE(store->write());
+}
+
+TEST_F(ValueSystemTest, AnEmptyDeviceIdentifierNeitherWipesNorWrites) {
+    const std::string file = saveOf("device-A", 1);
+    activity.deviceId = "";
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 777) << "the player's progress stays on screen";
+    store->setSecureData(kSlotGold, 5);
+    EXPECT_FALSE(store->write());
+    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+
+    activity.deviceId = "device-A";  // the next normal launch
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 777);
+    EXPECT_EQ(store->getSecureData(kSlotBestFirst), 42);
+}
+
+TEST_F(ValueSystemTest, AFreshInstallWithoutDeviceIdentifierWritesNothing) {
+    activity.deviceId = "";
+    store->read();
+    store->setSecureData(kSlotGold, 5);
+    EXPECT_FALSE(store->write());
+    EXPECT_EQ(coretest::readFile(savePath()).size(), 0u);
+}
+
+TEST_F(ValueSystemTest, AnIdentifierLongerThanTheFormatHoldsStillOwnsItsSave) {
+    const std::string longId(BufferQuarn::kMaxStringLength + 100, 'q');
+    activity.deviceId = longId;
+    saveOf(longId, 1);
+    store->read();
+    EXPECT_EQ(store->getSecureData(kSlotGold), 777);
+    EXPECT_EQ(store->getSecureData(kSlotBestFirst), 42);
+}
+
+TEST_F(ValueSystemTest, ARefusedCipherIsAFailedWriteAndKeepsTheOldFile) {
+    const std::string file = saveOf("device-A", 1);
+    store->read();
+    CRijndael keyed = Global::GetInstance()->m_rijndael;
+    Global::GetInstance()->m_rijndael = CRijndael();  // unkeyed
+
+    store->setSecureData(kSlotGold, 9);
+    EXPECT_FALSE(store->write());
+    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+
+    // Nor does a refused decrypt count as a foreign save.
+    store->read();
+    store->setSecureData(kSlotGold, 9);
+    EXPECT_FALSE(store->write());
+    Global::GetInstance()->m_rijndael = keyed;
+    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -178,6 +182,51 @@ TEST_F(Desktop, DeviceIdentifierIsCreatedOnceAndKept) {
     EXPECT_TRUE(std::regex_match(fresh, std::regex("[0-9a-f]{32}"))) << fresh;
     install();
     EXPECT_EQ(Utility::deviceIdentifier(), fresh);
+}
+
+TEST_F(Desktop, ALostIdentifierFileNeverCostsTheSave) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> damage;
+        bool rewritten;  // the id file holds the save's identifier again
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& p) { std::remove(p.c_str()); }, true},
+        {"empty", [](const std::string& p) { std::ofstream(p, std::ios::trunc); }, true},
+        {"blank lines", [](const std::string& p) { std::ofstream(p, std::ios::trunc) << "\n\n"; }, true},
+        {"a folder",
+         [](const std::string& p) {
+             std::remove(p.c_str());
+             ::mkdir(p.c_str(), 0755);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::rmdir(activity->deviceIdPath().c_str());
+        std::remove(activity->deviceIdPath().c_str());
+        std::remove(ValueSystem::filePath().c_str());
+        install();
+        ValueSystem* store = ValueSystem::GetInstance();
+        store->read();
+        const std::string id = Utility::deviceIdentifier();
+        store->setSecureData(kSlotGold, 77777);
+        ASSERT_TRUE(store->write());
+
+        c.damage(activity->deviceIdPath());
+        install();  // the next launch
+        store->clearData();
+        store->read();
+        EXPECT_EQ(store->getSecureData(kSlotGold), 77777);
+        EXPECT_EQ(Utility::deviceIdentifier(), id);
+        if (c.rewritten) {
+            EXPECT_EQ(read(activity->deviceIdPath()), id + "\n");
+        }
+        install();  // and the one after
+        store->read();
+        EXPECT_EQ(store->getSecureData(kSlotGold), 77777);
+    }
+    ::rmdir(activity->deviceIdPath().c_str());
 }
 
 TEST_F(Desktop, ClockIsLocalTimeText) {

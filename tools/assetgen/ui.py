@@ -247,6 +247,19 @@ def logo(w=560, h=300, sub=None):
     return S.drop_shadow(img, 0, 6, 6, 0.35)
 
 
+def build_icon(out):
+    """The program's icon for the window and the desktop menu: a coin on a sunburst tile."""
+    d = 256
+
+    def paint(c):
+        S.shade(c, lambda c: S.rrect(c, 10, 10, d - 20, d - 20, 52), "red")
+        S.fill(c, lambda c: S.star(c, d / 2, d / 2, d * 0.42, d * 0.32, 16), S.col("gold")[0], 0.55)
+    img = S.draw(d, d, paint)
+    img = S.over_center(img, coin(150), d / 2, d / 2 - 6)
+    img = S.over_center(img, S.fit_caption("P", 90, 90, 84, fill_rgb="#ffffff", stroke_px=7), d / 2, d / 2 - 6)
+    save_png(img, os.path.join(out, "icon.png"))
+
+
 def build_splash(out):
     w, h = 640, 1136
     rng = random.Random(7)

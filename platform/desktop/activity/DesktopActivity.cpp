@@ -1,9 +1,11 @@
 #include "platform/desktop/activity/DesktopActivity.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "core/Utility.h"
+#include "core/ValueSystem.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
@@ -421,22 +424,66 @@ std::string DesktopActivity::deviceIdPath() const {
     return pm::FileUtils::getInstance()->getWritablePath() + "device_id";
 }
 
-std::string DesktopActivity::deviceId() {
-    if (!m_deviceId.empty()) return m_deviceId;
-    pm::FileUtils* fu = pm::FileUtils::getInstance();
-    const std::string path = deviceIdPath();
-    const std::string kept = trim(fu->getStringFromFile(path));
-    if (plainIdentifier(kept)) {
-        m_deviceId = kept;
-        return m_deviceId;
-    }
+namespace {
+
+enum class IdFile { kMissing, kText, kUnusable };
+
+// A missing file may be written; one that is there but cannot be read (a folder, no permission)
+// may hold the true identifier, so it is left alone.
+IdFile readIdFile(const std::string& path, std::string& text) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? IdFile::kMissing : IdFile::kUnusable;
+    if (!S_ISREG(st.st_mode)) return IdFile::kUnusable;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return IdFile::kUnusable;
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0 && text.size() < 4096)
+        text.append(buf, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? IdFile::kUnusable : IdFile::kText;
+}
+
+// What this activity or a person could have put in the id file; the noise a damaged save
+// decrypts to is not.
+bool likelyIdentifier(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (unsigned char c : s)
+        if (c <= ' ' || c > '~') return false;
+    return true;
+}
+
+std::string freshIdentifier() {
     std::random_device rd;
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
-    m_deviceId = buf;
+    return buf;
+}
+
+}  // namespace
+
+std::string DesktopActivity::deviceId() {
+    if (!m_deviceId.empty()) return m_deviceId;
+    const std::string path = deviceIdPath();
+    std::string text;
+    const IdFile state = readIdFile(path, text);
+    const std::string kept = trim(text);
+    if (state == IdFile::kText && plainIdentifier(kept)) {
+        m_deviceId = kept;
+        return m_deviceId;
+    }
+    // The save is bound to an identifier: a lost id file must not cost the player the save.
+    const std::string bound = ValueSystem::boundIdentifier();
+    m_deviceId = likelyIdentifier(bound) ? bound : freshIdentifier();
+    if (state == IdFile::kUnusable) {
+        pm::log(pm::LogLevel::Warning, "activity",
+                "%s cannot be read; this session uses the save's identifier", path.c_str());
+        return m_deviceId;
+    }
     const std::string line = m_deviceId + "\n";
     // The save file is bound to this identifier: should it not be kept, the session still uses one.
-    if (!fu->writeDataToFileAtomically(path, line.data(), line.size())) {
+    if (!pm::FileUtils::getInstance()->writeDataToFileAtomically(path, line.data(), line.size())) {
         pm::log(pm::LogLevel::Warning, "activity", "cannot keep the device identifier in %s", path.c_str());
     }
     return m_deviceId;

@@ -1,0 +1,205 @@
+#!/usr/bin/python3
+"""Plays the real window on an X server: launch, splash, carousel, prepare screen and a bird run
+with the mouse and the Space key, F11 both ways, a resize that the next launch remembers, and a
+clean quit that leaves the save behind.
+
+    window_test.py PELLOMAR_BINARY WORK_DIR
+
+Exit 77 (skipped) when Xvfb, xdotool or openbox is missing (fullscreen needs a window manager)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+from PIL import ImageGrab, ImageStat
+
+SKIP = 77
+SCREEN_W, SCREEN_H = 720, 1280
+DESIGN_W, DESIGN_H = 640, 1136
+
+
+def fail(message):
+    print("FAIL: " + message)
+    sys.exit(1)
+
+
+def xdotool(env, *args):
+    out = subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=30)
+    return out.stdout.strip()
+
+
+class Window:
+    def __init__(self, env, wid):
+        self.env, self.wid = env, wid
+
+    def geometry(self):
+        # "WINDOW=.. X=.. Y=.. WIDTH=.. HEIGHT=.. SCREEN=.."
+        fields = dict(line.split("=", 1) for line in
+                      xdotool(self.env, "getwindowgeometry", "--shell", self.wid).splitlines() if "=" in line)
+        return int(fields["X"]), int(fields["Y"]), int(fields["WIDTH"]), int(fields["HEIGHT"])
+
+    def at(self, dx, dy):
+        """Window coordinates of a design point (origin bottom left), the design filling the window."""
+        _, _, w, h = self.geometry()
+        scale = max(w / DESIGN_W, h / DESIGN_H)
+        ox, oy = (w - DESIGN_W * scale) / 2, (h - DESIGN_H * scale) / 2
+        return int(ox + dx * scale), int(oy + (DESIGN_H - dy) * scale)
+
+    def click(self, dx, dy):
+        x, y = self.at(dx, dy)
+        xdotool(self.env, "mousemove", "--window", self.wid, str(x), str(y))
+        time.sleep(0.2)
+        xdotool(self.env, "click", "1")
+
+    def point(self, dx, dy):
+        x, y = self.at(dx, dy)
+        xdotool(self.env, "mousemove", "--window", self.wid, str(x), str(y))
+
+    def key(self, name):
+        xdotool(self.env, "key", "--window", self.wid, name)
+
+
+def shot(display, geometry, path):
+    x, y, w, h = geometry
+    img = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=display).convert("RGB")
+    img.save(path)
+    return img
+
+
+def check_drawn(img, name):
+    stat = ImageStat.Stat(img)
+    if max(stat.stddev) < 8:
+        fail("%s is blank (colour spread %s)" % (name, [round(s, 1) for s in stat.stddev]))
+
+
+def differs(a, b):
+    small = (64, 114)
+    pa, pb = a.resize(small).getdata(), b.resize(small).getdata()
+    return sum(abs(p - q) for x, y in zip(pa, pb) for p, q in zip(x, y)) / (small[0] * small[1] * 3)
+
+
+def launch(binary, data, env, extra=()):
+    log = open(os.path.join(data, "..", "window.log"), "a")
+    proc = subprocess.Popen([binary, "--mute", "--lang", "en", "--data-dir", data, *extra],
+                            env=env, stdout=log, stderr=log)
+    deadline = time.time() + 30
+    wid = ""
+    while time.time() < deadline and not wid:
+        if proc.poll() is not None:
+            fail("the program ended at launch with %d" % proc.returncode)
+        wid = xdotool(env, "search", "--onlyvisible", "--name", "^Pellomar$").split("\n")[0]
+        time.sleep(0.3)
+    if not wid:
+        fail("no window within 30 s")
+    return proc, Window(env, wid)
+
+
+def quit_cleanly(proc):
+    proc.send_signal(signal.SIGTERM)  # the close button's quit, as SDL reports it
+    try:
+        code = proc.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the program did not quit within 20 s")
+    if code != 0:
+        fail("the program quit with %d" % code)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    if not all(shutil.which(tool) for tool in ("Xvfb", "xdotool", "openbox")):
+        print("skipped: Xvfb, xdotool or openbox is not installed")
+        return SKIP
+    binary, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    shutil.rmtree(work, ignore_errors=True)
+    data = os.path.join(work, "data")
+    os.makedirs(data)
+
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
+                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = ":" + os.read(read, 16).decode().strip()
+    os.close(read)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1")
+    env.pop("SDL_VIDEODRIVER", None)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    try:
+        proc, win = launch(binary, data, env)
+        frames = {}
+
+        def capture(name):
+            frames[name] = shot(display, win.geometry(), os.path.join(work, name + ".png"))
+            check_drawn(frames[name], name)
+            return frames[name]
+
+        time.sleep(5)  # the splash gives way to the intro
+        capture("01_intro")
+        win.click(320, 100)
+        time.sleep(2.5)
+        capture("02_carousel")
+        win.click(320, 568)
+        time.sleep(2.5)
+        capture("03_prepare")
+        win.click(180, 442)
+        time.sleep(2)
+        capture("04_ready")
+        # Space is a finger at the pointer: it starts the run with a flap.
+        win.point(320, 568)
+        win.key("space")
+        time.sleep(0.4)
+        capture("05_playing")
+        time.sleep(6)
+        capture("06_board")
+        for a, b in [("01_intro", "02_carousel"), ("02_carousel", "03_prepare"), ("03_prepare", "04_ready"),
+                     ("04_ready", "05_playing"), ("05_playing", "06_board")]:
+            if differs(frames[a], frames[b]) < 2:
+                fail("%s and %s look the same: the click or key did nothing" % (a, b))
+
+        windowed = win.geometry()
+        win.key("F11")
+        time.sleep(1.5)
+        full = win.geometry()
+        if (full[2], full[3]) != (SCREEN_W, SCREEN_H):
+            fail("F11 gave %dx%d, not the screen's %dx%d" % (full[2], full[3], SCREEN_W, SCREEN_H))
+        capture("07_fullscreen")
+        win.key("F11")
+        time.sleep(1.5)
+        if win.geometry()[2:] != windowed[2:]:
+            fail("F11 again gave %s, not the window's %s" % (win.geometry()[2:], windowed[2:]))
+
+        xdotool(env, "windowsize", win.wid, "400", "710")
+        time.sleep(1.5)
+        capture("08_resized")
+        quit_cleanly(proc)
+
+        saves = [f for f in os.listdir(data) if f != "window.txt" and not f.endswith(".tmp")]
+        if not saves or not all(os.path.getsize(os.path.join(data, f)) > 0 for f in saves):
+            fail("no save left in the data directory: %s" % os.listdir(data))
+        with open(os.path.join(data, "window.txt")) as f:
+            kept = f.read().split()
+        if kept != ["400", "710"]:
+            fail("the window kept %s, not 400 710" % kept)
+
+        proc, win = launch(binary, data, env)
+        time.sleep(1)
+        if win.geometry()[2:] != (400, 710):
+            fail("the next launch opened at %s, not 400x710" % (win.geometry()[2:],))
+        quit_cleanly(proc)
+        print("window test passed; pictures in " + work)
+        return 0
+    finally:
+        wm.terminate()
+        wm.wait(timeout=10)
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
