@@ -304,7 +304,7 @@ void GLRenderBackend::beginFrame(const Color4F& clear) {
 }
 
 void GLRenderBackend::endFrame() {
-    _impl->gl.Finish();
+    // No wait for the GPU here: the swap paces a window, and a read-back waits on its own.
     _last = _stats;
 }
 
