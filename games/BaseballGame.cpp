@@ -54,12 +54,10 @@ constexpr float kBlastScale = 0.3f;
 constexpr float kGain = 0.8f;
 
 constexpr int kZBackground = 0;
-constexpr int kZFlash = 10;
 
 }  // namespace
 
-BaseballGame::BaseballGame()
-    : MiniGame({kGameInfoTable[kGameBaseball].key, kGameInfoTable[kGameBaseball].roleSlot, 40, 56, 0}) {}
+BaseballGame::BaseballGame() : MiniGame(tFrameSettings(kGameBaseball).icon(40, 56)) {}
 
 bool BaseballGame::init() {
     if (!initFrame()) return false;
@@ -202,19 +200,8 @@ void BaseballGame::explode(tBaseball& bomb) {
         Global::GetInstance()->genEffectAction_bomb(),
         CallFuncN::create([](Node* node) { Global::GetInstance()->removeCB(node); })));
 
-    if (LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0))) {
-        addChild(flash, kZFlash);
-        flash->runAction(Sequence::create(
-            DelayTime::create(0.3f), FadeTo::create(0.08f, 180), FadeTo::create(0.18f, 0),
-            DelayTime::create(0.6f), CallFuncN::create([this](Node* node) { bombOverCB(node); }), nullptr));
-    }
-
-    ActionInterval* push = EaseBounceInOut::create(MoveBy::create(0.08f, Vec2(8, -8)));
-    if (ActionInterval* back = push->reverse()) {
-        runAction(Sequence::createWithTwoActions(push, back));
-    } else {
-        runAction(push);
-    }
+    flash(0.3f, [this](Node* node) { bombOverCB(node); });
+    MiniGame::shake();
 }
 
 void BaseballGame::swingOverSch(float) {
@@ -288,19 +275,7 @@ void BaseballGame::bombOverCB(Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
     // A miss may have ended the run during the flash; the lives it left stay as they are.
     if (m_state == kStateOver) return;
-    ValueSystem::GetInstance()->setSecureData(kSlotLives, 1);
-    die();
-}
-
-void BaseballGame::die() {
-    if (m_state == kStateOver) return;
-    Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
-    refreshLifes();
-    if (lives() >= 1) return;
-
-    m_state = kStateOver;
-    dieOverCB(nullptr);
-    Utility::showHideAds(true);
+    dieOutright();
 }
 
 void BaseballGame::dumpWorld(WorldWriter& world) const {

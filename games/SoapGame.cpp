@@ -42,7 +42,6 @@ constexpr float kGain = 0.8f;
 constexpr int kZBackground = 0;
 constexpr int kZBubble = 1;  // within the figure
 constexpr int kZGround = 3;
-constexpr int kZFlash = 10;
 
 std::string roleFrame(const char* format) {
     const Global* global = Global::GetInstance();
@@ -53,16 +52,7 @@ std::string roleFrame(const char* format) {
 
 }  // namespace
 
-Scene* SoapGame::createScene() {
-    Scene* scene = PhysicsScene::create();
-    if (scene) {
-        if (SoapGame* layer = create()) scene->addChild(layer);
-    }
-    return scene;
-}
-
-SoapGame::SoapGame()
-    : MiniGame({kGameInfoTable[kGameSoap].key, kGameInfoTable[kGameSoap].roleSlot, 40, 56, 0}) {}
+SoapGame::SoapGame() : MiniGame(tFrameSettings(kGameSoap).icon(40, 56)) {}
 
 bool SoapGame::init() {
     if (!initFrame()) return false;
@@ -91,10 +81,6 @@ bool SoapGame::init() {
     initHud();
     m_state = kStateReady;
     return true;
-}
-
-PhysicsWorld* SoapGame::getPhysicsWorld() const {
-    return getParent() ? PhysicsWorld::forNode(getParent()) : nullptr;
 }
 
 void SoapGame::onEnter() {
@@ -216,35 +202,17 @@ bool SoapGame::onContactBegin(PhysicsContact&) {
     return true;
 }
 
-void SoapGame::die() {
-    if (m_state == kStateOver) return;
-    Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
-    Utility::playSFX("sfx_hit", false, kGain, 1.0f);
-    refreshLifes();
-
-    if (lives() >= 1) {
-        m_pRole->setVisible(true);
-        m_pRole->stopActionByTag(kTagHurtBlink);
-        Action* blink = Blink::create(0.6f, 6);
-        blink->setTag(kTagHurtBlink);
-        m_pRole->runAction(blink);
-        return;
-    }
-
-    m_state = kStateOver;
-    if (PhysicsBody* body = getBubble()) body->removeFromWorld();
-    m_pRole->runAction(MoveBy::create(0.3f, Vec2(0, -kDropAtEnd)));
-    runFlash();
-    Utility::showHideAds(true);
+void SoapGame::survive() {
+    m_pRole->setVisible(true);
+    m_pRole->stopActionByTag(kTagHurtBlink);
+    Action* blink = Blink::create(0.6f, 6);
+    blink->setTag(kTagHurtBlink);
+    m_pRole->runAction(blink);
 }
 
-void SoapGame::runFlash() {
-    LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0));
-    if (!flash) return;
-    addChild(flash, kZFlash);
-    flash->runAction(Sequence::create(FadeTo::create(0.08f, 180), FadeTo::create(0.18f, 0),
-                                      DelayTime::create(0.6f),
-                                      CallFuncN::create([this](Node* node) { dieOverCB(node); }), nullptr));
+void SoapGame::deathMotion() {
+    if (PhysicsBody* body = getBubble()) body->removeFromWorld();
+    m_pRole->runAction(MoveBy::create(0.3f, Vec2(0, -kDropAtEnd)));
 }
 
 void SoapGame::update(float) {

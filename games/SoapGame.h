@@ -5,7 +5,6 @@
 namespace pm {
 class PhysicsBody;
 class PhysicsContact;
-class PhysicsWorld;
 }  // namespace pm
 
 // The bubble: the figure floats in a soap bubble that falls hard in a box of bouncy walls; a tap on
@@ -14,7 +13,7 @@ class PhysicsWorld;
 class SoapGame : public MiniGame {
 public:
     // A physics scene holding a new game layer.
-    static pm::Scene* createScene();
+    static pm::Scene* createScene() { return createSceneOf<SoapGame, pm::PhysicsScene>(); }
     static SoapGame* create() { return createOf<SoapGame>(); }
 
     // Tag of the blink after a floor contact.
@@ -30,10 +29,8 @@ public:
     bool onContactBegin(pm::PhysicsContact& contact);
     // The figure's own look again after a kick.
     void hitOverSch(float dt);
-    // One floor contact; there is no immunity.
-    void die() override;
     // The world of the scene the layer is in, or null.
-    pm::PhysicsWorld* getPhysicsWorld() const;
+    using MiniGame::getPhysicsWorld;
 
     float getGroundY() const { return m_groundY; }
     float getTouchRadius() const { return m_touchRadius; }
@@ -43,13 +40,21 @@ public:
     pm::PhysicsBody* getFloor() const;
     pm::PhysicsBody* getWalls() const;
 
-protected:
     void dumpWorld(WorldWriter& world) const override;
+
+protected:
+    // A floor contact blinks only when a life is left, and there is no immunity: every new contact
+    // costs one.
+    void hitBlink() override {}
+    void survive() override;
+    // The last one: the figure keeps its animation, leaves the world and drops; no shake.
+    void stopRoleAnimation() override {}
+    void deathMotion() override;
+    void shake() override {}
 
 private:
     void buildWorld(pm::PhysicsWorld* world);
     void scrollGround();
-    void runFlash();
 
     float m_groundY = 0;
     float m_touchRadius = 0;
