@@ -9,6 +9,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
 
 using namespace pm;
 
@@ -216,4 +217,14 @@ void BirdGame::checkScore() {
         addPoint();
         Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
     }
+}
+
+void BirdGame::dumpWorld(WorldWriter& world) const {
+    world.number("groundY", m_groundY);
+    world.number("speedY", m_speedY);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.node("ground1", m_pGround1);
+    world.node("ground2", m_pGround2);
+    world.nodes("pipes", m_pipes);
 }

@@ -38,6 +38,7 @@ private:
     void checkGround();
     void checkPipes();
     void checkScore();
+    void dumpWorld(WorldWriter& world) const override;
 
     float m_groundY = 0;
     float m_speedY = 0;
