@@ -43,8 +43,8 @@ size_t appendTo(char* data, size_t size, size_t count, void* target) {
 
 // Reference counts are touched on the main thread only: the worker sees plain data.
 struct Transfer {
-    HttpRequest* request = nullptr;    // retained by send()
-    HttpResponse* response = nullptr;  // created by send()
+    RefPtr<HttpRequest> request;    // the caller's, kept until delivered
+    RefPtr<HttpResponse> response;  // created by send()
     std::string url;
     std::vector<std::string> headers;
     bool supported = true;
@@ -174,7 +174,7 @@ void HttpClient::destroyInstance() {
     g_client = nullptr;
 }
 
-HttpClient::HttpClient() : _impl(new Impl) {}
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
     if (_impl->worker.joinable()) {
@@ -187,12 +187,9 @@ HttpClient::~HttpClient() {
     all.insert(all.end(), _impl->incoming.begin(), _impl->incoming.end());
     all.insert(all.end(), _impl->done.begin(), _impl->done.end());
     for (Transfer* t : all) {
-        t->response->release();
-        t->request->release();
         delete t;
     }
     if (_impl->multi) curl_multi_cleanup(_impl->multi);
-    delete _impl;
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -200,9 +197,8 @@ void HttpClient::send(HttpRequest* request) {
     if (!_impl->worker.joinable()) _impl->start();
     deliverThroughScheduler();
     auto* t = new Transfer;
-    request->retain();
     t->request = request;
-    t->response = new HttpResponse(request);
+    t->response = RefPtr<HttpResponse>::adopt(new HttpResponse(request));
     t->url = request->getUrl();
     t->headers = request->getHeaders();
     t->supported = request->getRequestType() == HttpRequest::Type::GET;
@@ -245,15 +241,12 @@ size_t HttpClient::dispatchResponses() {
         HttpRequest* request = t->request;
         HttpResponse* response = t->response;
         if (request->getCallback()) request->getCallback()(this, response);
-        response->release();
-        request->release();
+        t->response = nullptr;
+        t->request = nullptr;
         if (g_client != this) {
             // The call-back shut the client down: the rest are dropped like any undelivered answer.
-            for (Transfer* rest : ready) {
-                rest->response->release();
-                rest->request->release();
+            for (Transfer* rest : ready)
                 delete rest;
-            }
             return delivered;
         }
     }
