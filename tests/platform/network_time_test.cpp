@@ -5,13 +5,15 @@
 #include <thread>
 #include <vector>
 
-#include "LocalHttpServer.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
+#include "tests/support/LocalHttpServer.h"
+
+using testsupport::LocalHttpServer;
 
 namespace {
 
