@@ -22,8 +22,7 @@ std::string Global::getTimeStringBySeconds(int seconds) {
 }
 
 void Global::requestNetworkTime() {
-    pm::RefPtr<pm::network::HttpRequest> request(new pm::network::HttpRequest());
-    request->release();  // the handle holds the only reference now
+    auto request = pm::RefPtr<pm::network::HttpRequest>::adopt(new pm::network::HttpRequest());
     request->setRequestType(pm::network::HttpRequest::Type::GET);
     request->setUrl(TimeKeeping::timeUrl());
     // Global lives for the whole run, so the call-back can hold it plainly.
