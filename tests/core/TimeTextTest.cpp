@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "TimeZone.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
+#include "tests/platform/TimeZone.h"
 
 namespace {
 
