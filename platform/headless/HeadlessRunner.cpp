@@ -153,17 +153,21 @@ std::string HeadlessRunner::sceneName() {
 }
 
 std::string HeadlessRunner::dumpJson() const {
-    std::string out = "{\"frame\": " + std::to_string(_frame) +
-                      ", \"scene\": " + HostHooks::jsonString(sceneName()) +
+    return dumpStateJson(_frame, _longestFrameMs, _longestFrame);
+}
+
+std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
+    std::string out = "{\"frame\": " + std::to_string(frame) +
+                      ", \"scene\": " + HostHooks::jsonString(HeadlessRunner::sceneName()) +
                       ", \"alerts\": " + HostHooks::listAlerts();
     RenderStats stats;
     if (RenderBackend* backend = Director::getInstance()->getRenderBackend()) stats = backend->renderStats();
     char longest[32];
-    std::snprintf(longest, sizeof longest, "%.3f", _longestFrameMs);
+    std::snprintf(longest, sizeof longest, "%.3f", longestFrameMs);
     out += ", \"render\": {\"drawCalls\": " + std::to_string(stats.drawCalls) +
            ", \"quads\": " + std::to_string(stats.quads) +
            ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", \"longestFrameMs\": " + longest +
-           ", \"longestFrame\": " + std::to_string(_longestFrame) + "}";
+           ", \"longestFrame\": " + std::to_string(longestFrame) + "}";
     for (const auto& f : HostHooks::dumpFields()) {
         if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render") continue;
         std::string v = f.second ? f.second() : "null";
