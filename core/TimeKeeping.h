@@ -40,11 +40,13 @@ void setTimeUrl(const std::string& url);
 
 // "%04d-%02d-%02d %02d:%02d:%02d" of the six numbers.
 std::string formatTimeText(int year, int month, int day, int hour, int minute, int second);
-// Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it.
+// Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it, bounded
+// to plus or minus 100 000 000.
 tTimeSeperatePara parseTimeText(const std::string& text);
-// Seconds from a to b (positive when b is later), both read as local time.
+// Seconds from a to b (positive when b is later), both read as local time, clamped to int.
 int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b);
-// mktime of a time text read as local time.
+// mktime of a time text read as local time, clamped (and logged) to the int range: times after
+// January 2038 give INT_MAX.
 int secondsByTimeText(const std::string& text);
 // localtime of seconds as time text.
 std::string timeTextBySeconds(int seconds);
