@@ -110,6 +110,32 @@ TEST_F(LoadersTest, BadFilesLoadAsNothingWithOneLogLine) {
     }
 }
 
+TEST_F(LoadersTest, ParticleNumbersOutOfRangeAreRefusedOrKeepTheirDefault) {
+    ValueMap base;
+    base["maxParticles"] = Value(10);
+    base["duration"] = Value(-1.0);
+    struct Case {
+        const char* key;
+        double value;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"maxParticles", 1e20, false},      {"maxParticles", -1e20, false}, {"blendFuncSource", 1e20, true},
+        {"blendFuncDestination", -1, true}, {"emitterType", 1e20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        ValueMap d = base;
+        d[c.key] = Value(c.value);
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        EXPECT_EQ(p->initWithDictionary(d, ""), c.loads);
+        if (!c.loads) continue;
+        EXPECT_EQ(p->getBlendFunc().src, BlendFunc::ALPHA_NON_PREMULTIPLIED.src);
+        EXPECT_EQ(p->getBlendFunc().dst, BlendFunc::ALPHA_NON_PREMULTIPLIED.dst);
+        EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
+    }
+}
+
 TEST_F(LoadersTest, AnimationPlistsOfBothFormats) {
     auto* cache = AnimationCache::getInstance();
     cache->addAnimationsWithFile("anim.plist");
