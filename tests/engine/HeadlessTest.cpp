@@ -112,10 +112,11 @@ TEST_F(HeadlessTest, BadScriptLinesStopBeforeTheFirstFrame) {
         const char* script;
         const char* line;
     };
-    for (Case c :
-         {Case{"1 tap 10 10\n2 jump 1 1\n", "line 2"}, Case{"# c\n\nx tap 1 1\n", "line 3"},
-          Case{"3 down 1\n", "line 1"}, Case{"1 key home\n", "line 1"}, Case{"0 tap 1 1\n", "line 1"},
-          Case{"1 tap 1 1 extra\n", "line 1"}, Case{"1 shot\n", "line 1"}}) {
+    for (Case c : {Case{"1 tap 10 10\n2 jump 1 1\n", "line 2"}, Case{"# c\n\nx tap 1 1\n", "line 3"},
+                   Case{"3 down 1\n", "line 1"}, Case{"1 key home\n", "line 1"},
+                   Case{"0 tap 1 1\n", "line 1"}, Case{"1 tap 1 1 extra\n", "line 1"},
+                   Case{"1 shot\n", "line 1"}, Case{"1 tap 1 1\n2147483647 tap 1 1\n", "line 2"},
+                   Case{"2147483647 key back\n", "line 1"}, Case{"99999999999 key back\n", "line 1"}}) {
         EXPECT_EQ(run(c.script), 2) << c.script;
         EXPECT_NE(error.find(c.line), std::string::npos) << c.script << " -> " << error;
         EXPECT_FALSE(app.launched);
@@ -170,6 +171,7 @@ TEST_F(HeadlessTest, CommandLineEntryChecksItsArguments) {
     EXPECT_EQ(runHeadlessMain(app, {"--size", "640by1136"}), 2);
     EXPECT_EQ(runHeadlessMain(app, {"--bogus"}), 2);
     EXPECT_EQ(runHeadlessMain(app, {"--script", writable + "/missing.txt"}), 2);
+    EXPECT_EQ(runHeadlessMain(app, {"--script", writable}), 2) << "a folder is no script";
     EXPECT_FALSE(app.launched);
     std::string dump = writable + "/end.json";
     EXPECT_EQ(runHeadlessMain(app, {"--headless", "--frames", "3", "--size", "750x1334", "--dump", dump}), 0);
