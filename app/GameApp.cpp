@@ -12,6 +12,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
+#include "games/GameRecorder.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ bool GameApp::applicationDidFinishLaunching() {
     Global::GetInstance()->loadStrings();
     director->setAnimationInterval(1.0 / 60);
     registerDumpFields();
+    GameRecorder::install();
 
     pm::Scene* first = nullptr;
     if (firstSceneFactory()) first = firstSceneFactory()();

@@ -58,8 +58,7 @@ constexpr int kZFlash = 10;
 
 }  // namespace
 
-BaseballGame::BaseballGame()
-    : MiniGame({kGameInfoTable[kGameBaseball].key, kGameInfoTable[kGameBaseball].roleSlot, 40, 56, 0}) {}
+BaseballGame::BaseballGame() : MiniGame(tFrameSettings(kGameBaseball).icon(40, 56)) {}
 
 bool BaseballGame::init() {
     if (!initFrame()) return false;

@@ -38,8 +38,7 @@ constexpr int kZGround = 3;
 
 }  // namespace
 
-BirdGame::BirdGame()
-    : MiniGame({kGameInfoTable[kGameBird].key, kGameInfoTable[kGameBird].roleSlot, 40, 56, 0}) {}
+BirdGame::BirdGame() : MiniGame(tFrameSettings(kGameBird).icon(40, 56)) {}
 
 bool BirdGame::init() {
     if (!initFrame()) return false;
@@ -68,8 +67,7 @@ bool BirdGame::init() {
     }
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0);
     m_pRole->setPosition(0.3f * w, 0.5f * h);
     addChild(m_pRole);
     m_pRole->runAction(Global::GetInstance()->genShakeAction());
@@ -122,8 +120,7 @@ bool BirdGame::onTouchBegan(Touch*, Event*) {
         m_pRole->stopActionByTag(kTagReadyShake);
         const Vec2 at = m_pRole->getPosition();
         m_pRole->removeFromParentAndCleanup(true);
-        m_pRole = Global::GetInstance()->genRole(0.06f, false);
-        if (!m_pRole) m_pRole = Sprite::create();
+        m_pRole = genRoleOrEmpty(0.06f);
         m_pRole->setPosition(at);
         addChild(m_pRole, kZFlyingRole);
         startPlaying();

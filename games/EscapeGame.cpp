@@ -31,9 +31,7 @@ constexpr int kZArena = 10;
 
 }  // namespace
 
-EscapeGame::EscapeGame()
-    : MiniGame({kGameInfoTable[kGameEscape].key, kGameInfoTable[kGameEscape].roleSlot, 40, 56,
-                kBindMoved | kBindEnded | kBindCancelled}) {}
+EscapeGame::EscapeGame() : MiniGame(tFrameSettings(kGameEscape).icon(40, 56)) {}
 
 bool EscapeGame::init() {
     if (!initFrame()) return false;
@@ -52,8 +50,7 @@ bool EscapeGame::init() {
     m_center = Vec2(0.5f * w, 0.5f * h - kArenaDrop);
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0);
     m_pRole->setAnchorPoint(Vec2(0.5f, 0.5f));
     m_pRole->setPosition(m_center);
     addChild(m_pRole, kZRole);

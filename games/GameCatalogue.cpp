@@ -8,6 +8,7 @@
 #include "core/ValueSystem.h"
 #include "games/BaseballGame.h"
 #include "games/BirdGame.h"
+#include "games/CatGame.h"
 #include "games/EscapeGame.h"
 #include "games/NinjaGame.h"
 #include "games/PantsGame.h"
@@ -46,7 +47,7 @@ const tGameInfo kGameInfoTable[kGameCount] = {
     {"ninja",    &NinjaGame::createScene,          "ninja_bg_%d.png", 2, "ninja_ground.png", 326, 400, kLayoutScrollX, 0.8f,  5, 17, 32,  0, "ninja"},
     {"escape",   &EscapeGame::createScene,         "escape_bg.png",   1, nullptr,              0,   0, kLayoutStill,   1.0f,  6, 18, 33,  0, "escape"},
     {"egg",      &placeholderScene<kGameEgg>,      "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
-    {"cat",      &placeholderScene<kGameCat>,      "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
+    {"cat",      &CatGame::createScene,            "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
     {"soap",     &placeholderScene<kGameSoap>,     "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
     {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
     {"cloud",    &placeholderScene<kGameCloud>,    "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},

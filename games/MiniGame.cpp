@@ -19,7 +19,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
 #include "games/GameCatalogue.h"
-#include "games/WorldDump.h"
+#include "games/GameRecorder.h"
 
 using namespace pm;
 
@@ -32,36 +32,28 @@ constexpr int kZScore = 4;
 constexpr int kZFlash = 10;
 constexpr int kZHud = 100;
 
-std::vector<MiniGame::tSoundRecord>& sounds() {
-    static std::vector<MiniGame::tSoundRecord> log;
-    return log;
-}
-
-// Hooks the audio engine and the headless dump again for each game: either may have been reset
-// in between, and registering twice replaces.
-void installObservers() {
-    HostHooks::addDumpField("game", &MiniGame::dumpJson);
-    SimpleAudioEngine::getInstance()->setEffectObserver([](const std::string& file, float gain) {
-        std::string name = file;
-        const std::string suffix = Utility::kSoundSuffix;
-        if (name.size() >= suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            name.resize(name.size() - suffix.size());
-        }
-        // Frames count from 1, and a touch belongs to the frame it arrives before.
-        sounds().push_back({Director::getInstance()->getTotalFrames() + 1, name, gain});
-    });
-}
-
-std::string jsonNumber(float value) {
-    return WorldWriter::floatText(value);
-}
-
 }  // namespace
 
+MiniGame::tFrameSettings::tFrameSettings(int game) {
+    const tGameInfo* info = GameCatalogue::gameInfo(game);
+    if (!info) info = &kGameInfoTable[kGameBird];
+    key = info->key;
+    roleSlot = info->roleSlot;
+}
+
+MiniGame::tFrameSettings& MiniGame::tFrameSettings::icon(float inset, float firstLifeOffset) {
+    iconInset = inset;
+    lifeOffset = firstLifeOffset;
+    return *this;
+}
+
+MiniGame::tFrameSettings& MiniGame::tFrameSettings::iconBelowTop(float drop) {
+    iconDrop = drop;
+    return *this;
+}
+
 MiniGame::MiniGame(const tFrameSettings& settings) : m_settings(settings) {
-    installObservers();
-    sounds().clear();
+    GameRecorder::startGame();
 
     NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(MiniGame::scoreChange),
                                                    kNotificationScore, nullptr);
@@ -97,11 +89,9 @@ bool MiniGame::initFrame() {
     auto* touches = EventListenerTouchOneByOne::create();
     touches->setSwallowTouches(true);
     touches->onTouchBegan = PM_CALLBACK_2(MiniGame::onTouchBegan, this);
-    if (m_settings.bindings & kBindMoved) touches->onTouchMoved = PM_CALLBACK_2(MiniGame::onTouchMoved, this);
-    if (m_settings.bindings & kBindEnded) touches->onTouchEnded = PM_CALLBACK_2(MiniGame::onTouchEnded, this);
-    if (m_settings.bindings & kBindCancelled) {
-        touches->onTouchCancelled = PM_CALLBACK_2(MiniGame::onTouchCancelled, this);
-    }
+    touches->onTouchMoved = PM_CALLBACK_2(MiniGame::onTouchMoved, this);
+    touches->onTouchEnded = PM_CALLBACK_2(MiniGame::onTouchEnded, this);
+    touches->onTouchCancelled = PM_CALLBACK_2(MiniGame::onTouchCancelled, this);
     director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
 
     scheduleUpdate();
@@ -115,6 +105,11 @@ void MiniGame::chooseRole() {
     // A damaged save must not name a figure that does not exist.
     if (role < 0 || role >= kRoleCount) role = 0;
     global->m_roleIndex = role;
+}
+
+Sprite* MiniGame::genRoleOrEmpty(float delay, bool shadow) {
+    Sprite* role = Global::GetInstance()->genRole(delay, shadow);
+    return role ? role : Sprite::create();
 }
 
 void MiniGame::initHud() {
@@ -134,7 +129,7 @@ void MiniGame::initHud() {
     store->setSecureData(kSlotLives, startLives);
 
     const float iconX = m_visibleOrigin.x + m_settings.iconInset;
-    const float iconY = m_visibleOrigin.y + m_visibleSize.height - 34;
+    const float iconY = m_visibleOrigin.y + m_visibleSize.height - m_settings.iconDrop;
     Sprite* icon = genRoleIcon();
     if (!icon) icon = Sprite::create();
     icon->setPosition(iconX, iconY);
@@ -205,50 +200,94 @@ void MiniGame::addPoint() {
     Global::GetInstance()->addValueToSecureData(kSlotScore, 1);
 }
 
-void MiniGame::die() {
-    if (m_state == kStateOver || m_invincibleTime > 0) return;
+PhysicsWorld* MiniGame::getPhysicsWorld() const {
+    auto* scene = dynamic_cast<PhysicsScene*>(getParent());
+    return scene ? scene->getPhysicsWorld() : nullptr;
+}
 
+void MiniGame::die() {
+    if (!canBeHit()) return;
+    if (hit()) endRun();
+}
+
+bool MiniGame::canBeHit() const {
+    return m_state != kStateOver && m_invincibleTime <= 0;
+}
+
+bool MiniGame::hit() {
+    hitSound();
+    hitBlink();
+    if (loseLife() < 1) return true;
+    survive();
+    return false;
+}
+
+void MiniGame::hitSound() {
     Utility::playSFX("sfx_hit", false, 0.8f, 1.0f);
+}
+
+void MiniGame::hitBlink() {
     if (m_pRole) m_pRole->runAction(Blink::create(0.6f, 6));
+}
+
+int MiniGame::loseLife() {
     Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
     refreshLifes();
-    if (lives() >= 1) {
-        m_invincibleTime = kImmunity;
-        return;
-    }
-    endRun();
+    return lives();
+}
+
+void MiniGame::survive() {
+    m_invincibleTime = kImmunity;
+}
+
+void MiniGame::dieOutright() {
+    ValueSystem::GetInstance()->setSecureData(kSlotLives, 1);
+    die();
 }
 
 void MiniGame::endRun() {
     m_state = kStateOver;
-    if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
+    stopRoleAnimation();
     deathMotion();
+    flashAndHandOver();
+    shake();
+    Utility::showHideAds(true);
+}
 
-    if (LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0))) {
-        addChild(flash, kZFlash);
-        flash->runAction(
-            Sequence::create(FadeTo::create(0.08f, 180), FadeTo::create(0.18f, 0), DelayTime::create(0.6f),
-                             CallFuncN::create([this](Node* node) { dieOverCB(node); }), nullptr));
-    }
+void MiniGame::stopRoleAnimation() {
+    if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
+}
 
+void MiniGame::flashAndHandOver() {
+    flash(0, [this](Node* node) { dieOverCB(node); });
+}
+
+void MiniGame::flash(float delay, const std::function<void(Node*)>& done) {
+    LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0));
+    if (!flash) return;
+    addChild(flash, kZFlash);
+    Vector<FiniteTimeAction*> steps;
+    if (delay > 0) steps.pushBack(DelayTime::create(delay));
+    steps.pushBack(FadeTo::create(0.08f, 180));
+    steps.pushBack(FadeTo::create(0.18f, 0));
+    steps.pushBack(DelayTime::create(0.6f));
+    steps.pushBack(CallFuncN::create(done));
+    flash->runAction(Sequence::create(steps));
+}
+
+void MiniGame::shake() {
     ActionInterval* push = EaseBounceInOut::create(MoveBy::create(0.08f, Vec2(8, -8)));
     if (ActionInterval* back = push->reverse()) {
         runAction(Sequence::createWithTwoActions(push, back));
     } else {
         runAction(push);
     }
-
-    Utility::showHideAds(true);
 }
 
 void MiniGame::dieOverCB(Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
     if (m_pScoreLabel) m_pScoreLabel->setVisible(false);
     Global::GetInstance()->showFinBorder(this);
-}
-
-const std::vector<MiniGame::tSoundRecord>& MiniGame::soundLog() {
-    return sounds();
 }
 
 MiniGame* MiniGame::runningGame() {
@@ -260,34 +299,4 @@ MiniGame* MiniGame::runningGame() {
         if (auto* game = dynamic_cast<MiniGame*>(child)) return game;
     }
     return nullptr;
-}
-
-std::string MiniGame::dumpJson() {
-    MiniGame* game = runningGame();
-    if (!game) return "null";
-    std::string json = "{\"state\":" + std::to_string(game->m_state);
-    json += ",\"lives\":" + std::to_string(lives());
-    json += ",\"score\":" + std::to_string(score());
-    json += ",\"role\":";
-    if (Sprite* role = game->m_pRole) {
-        // Where the figure is on screen, even while it hangs from or stands on another node.
-        std::string at = WorldWriter::positionText(role, game);
-        at.pop_back();
-        json += at + ",\"width\":" + jsonNumber(role->getContentSize().width) +
-                ",\"height\":" + jsonNumber(role->getContentSize().height) + "}";
-    } else {
-        json += "null";
-    }
-    json += ",\"sounds\":[";
-    bool first = true;
-    for (const tSoundRecord& record : sounds()) {
-        if (!first) json += ",";
-        first = false;
-        json += "{\"frame\":" + std::to_string(record.frame) +
-                ",\"name\":" + pm::HostHooks::jsonString(record.name) +
-                ",\"gain\":" + jsonNumber(record.gain) + "}";
-    }
-    WorldWriter world(game);
-    game->dumpWorld(world);
-    return json + "],\"world\":" + world.json() + "}";
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,18 +9,21 @@
 #include "engine/2d/Scene.h"
 #include "engine/base/Event.h"
 #include "engine/base/EventListener.h"
+#include "engine/physics/PhysicsScene.h"
 
 namespace pm {
 class Sprite;
 class LabelAtlas;
+class PhysicsWorld;
 }  // namespace pm
 class WorldWriter;
 
 // The lifecycle every mini-game shares: ready until the first touch, playing, over once the last
 // life is lost; score and lives in the save slots with their HUD; hits with a second of
 // immunity; the flash and shake that hand the layer to the game-over flow; the back key.
-// A game derives from it, gives its settings, composes init from the steps below and writes
-// its own update and touch handling.
+// A game derives from it, gives its settings, composes init from the steps below, writes its own
+// update and touch handling, and overrides only the pieces of a hit or an end of run where it
+// departs from the frame.
 class MiniGame : public pm::Layer {
 public:
     enum {
@@ -28,23 +32,25 @@ public:
         kStateOver = 2,
     };
 
-    // Touch handlers a game binds beside began.
-    enum {
-        kBindMoved = 1,
-        kBindEnded = 2,
-        kBindCancelled = 4,
-    };
-
+    // A game's HUD settings, named: `tFrameSettings(kGameBird).icon(40, 56)`.
     struct tFrameSettings {
-        const char* key;   // art prefix and Global::m_roleName
-        int roleSlot;      // selected-role slot
-        float iconInset;   // role icon from the visible left edge
-        float lifeOffset;  // first life icon from the role icon
-        int bindings;      // kBind* flags
+        // Game `game`'s key and selected-role slot from the catalogue, the rest at the defaults.
+        explicit tFrameSettings(int game);
+        // Role icon from the visible left edge; first life icon from the role icon.
+        tFrameSettings& icon(float inset, float firstLifeOffset);
+        // Role icon below the visible top.
+        tFrameSettings& iconBelowTop(float drop);
+
+        const char* key;  // art prefix and Global::m_roleName
+        int roleSlot;     // selected-role slot
+        float iconInset = 40;
+        float lifeOffset = 56;
+        float iconDrop = 34;
     };
 
-    // Builds a scene holding a new game layer of type T.
-    template <class T>
+    // Builds a scene of type S (a pm::PhysicsScene for a game on the physics world) holding a new
+    // game layer of type T.
+    template <class T, class S = pm::Scene>
     static pm::Scene* createSceneOf();
     // A new game layer of type T, auto-released, or null when init fails.
     template <class T>
@@ -52,7 +58,8 @@ public:
 
     ~MiniGame() override;
 
-    // Claims every touch; the first one starts the run.
+    // Every touch handler is bound; the defaults claim every touch (the first one starts the run)
+    // and ignore the rest.
     virtual bool onTouchBegan(pm::Touch* touch, pm::Event* event);
     virtual void onTouchMoved(pm::Touch*, pm::Event*) {}
     virtual void onTouchEnded(pm::Touch*, pm::Event*) {}
@@ -63,9 +70,10 @@ public:
     void scoreChange(pm::Ref* sender);
     // Hides the icons of lives already lost.
     void refreshLifes();
-    // One hit on the player.
+    // One hit on the player: nothing unless it can be hit; the hit, then the end of the run when
+    // the hit says so.
     virtual void die();
-    // End of the game-over flash: hand over to the score board.
+    // End of the game-over flash (null when there is none): hand over to the score board.
     void dieOverCB(pm::Node* node);
 
     int32_t getState() const { return m_state; }
@@ -79,19 +87,10 @@ public:
     static int lives();
     // The run's score (the score slot).
     static int score();
-
-    // Sound effects played since the current game was made, for the headless dump and tests.
-    struct tSoundRecord {
-        unsigned int frame;  // the frame it was played in, counted from 1
-        std::string name;
-        float gain;
-    };
-    static const std::vector<tSoundRecord>& soundLog();
-    // The game in the running scene, or null.
+    // The game in the running scene (or the one a fade leads to), or null.
     static MiniGame* runningGame();
-    // The dump's "game" value: null, or the running game's state, lives, score, role, sounds and
-    // world.
-    static std::string dumpJson();
+    // The members of the game's own model for the dump's "world"; none by default.
+    virtual void dumpWorld(WorldWriter&) const {}
 
 protected:
     explicit MiniGame(const tFrameSettings& settings);
@@ -101,6 +100,8 @@ protected:
     bool initFrame();
     // Global's role name and index from the selected-role slot.
     void chooseRole();
+    // Global's figure for the current role (see Global::genRole), or an empty sprite: never null.
+    pm::Sprite* genRoleOrEmpty(float delay, bool shadow = false);
     // Ready prompt, score and lives reset, role and life icons, score label.
     void initHud();
 
@@ -110,14 +111,38 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
-    // The last life is gone: game over, the death motion, the flash that hands over, the shake.
+    // The physics world of the scene holding this layer, or null.
+    pm::PhysicsWorld* getPhysicsWorld() const;
+
+    // The pieces of a hit, in the frame's order. A game overrides the ones it does differently.
+    // Whether a hit counts now: not once over, nor while immune.
+    virtual bool canBeHit() const;
+    // The hit itself; true when it took the last life. Sound, blink, one life, then survive().
+    virtual bool hit();
+    virtual void hitSound();
+    // Six blinks in 0.6 s on the figure.
+    virtual void hitBlink();
+    // One life off and its icon hidden; the lives left.
+    int loseLife();
+    // A life is left: a second of immunity by default (a revive, where the game has one).
+    virtual void survive();
+    // Makes the next hit the last whatever the lives (a struck bomb), then hits.
+    void dieOutright();
+
+    // The pieces of the end of the run, in the frame's order: the state, the figure's animation
+    // stopped, the death motion, the flash that hands over, the shake, the banner.
     void endRun();
+    virtual void stopRoleAnimation();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}
+    // The white flash, then dieOverCB 0.86 s after the hit.
+    virtual void flashAndHandOver();
+    virtual void shake();
+    // The white flash alone, after `delay`, calling `done` with the flash layer at its end.
+    void flash(float delay, const std::function<void(pm::Node*)>& done);
+
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
     virtual pm::Sprite* genRoleIcon();
-    // The members of the game's own model for the dump's "world"; none by default.
-    virtual void dumpWorld(WorldWriter&) const {}
 
     pm::Size m_winSize;
     pm::Vec2 m_visibleOrigin;
@@ -146,9 +171,10 @@ T* MiniGame::createOf() {
     return nullptr;
 }
 
-template <class T>
+template <class T, class S>
 pm::Scene* MiniGame::createSceneOf() {
-    pm::Scene* scene = pm::Scene::create();
+    pm::Scene* scene = S::create();
+    if (!scene) return nullptr;
     if (T* layer = createOf<T>()) scene->addChild(layer);
     return scene;
 }

@@ -43,8 +43,7 @@ constexpr int kZGround = 3;
 
 }  // namespace
 
-NinjaGame::NinjaGame()
-    : MiniGame({kGameInfoTable[kGameNinja].key, kGameInfoTable[kGameNinja].roleSlot, 50, 66, 0}) {}
+NinjaGame::NinjaGame() : MiniGame(tFrameSettings(kGameNinja).icon(50, 66)) {}
 
 bool NinjaGame::init() {
     if (!initFrame()) return false;
@@ -73,8 +72,7 @@ bool NinjaGame::init() {
     }
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0.06f, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0.06f);
     m_pRole->setAnchorPoint(Vec2(0.5f, 0));
     m_pRole->setPosition(0.3f * w, m_groundY);
     addChild(m_pRole);

@@ -42,9 +42,7 @@ constexpr int kZGround = 3;
 
 }  // namespace
 
-PantsGame::PantsGame()
-    : MiniGame({kGameInfoTable[kGamePant].key, kGameInfoTable[kGamePant].roleSlot, 50, 66,
-                kBindEnded | kBindCancelled}) {}
+PantsGame::PantsGame() : MiniGame(tFrameSettings(kGamePant).icon(50, 66)) {}
 
 bool PantsGame::init() {
     if (!initFrame()) return false;
@@ -73,8 +71,7 @@ bool PantsGame::init() {
     }
 
     chooseRole();
-    m_pRole = Global::GetInstance()->genRole(0.06f, false);
-    if (!m_pRole) m_pRole = Sprite::create();
+    m_pRole = genRoleOrEmpty(0.06f);
     m_pRole->setPosition(0.3f * w, 0.5f * h);
     addChild(m_pRole, kZRole);
 
@@ -117,20 +114,16 @@ void PantsGame::genPipes() {
 
 bool PantsGame::onTouchBegan(Touch* touch, Event*) {
     startPlaying();
-    if (!m_pTouch) m_pTouch = touch;
+    m_pTouch.press(touch);
     return true;
 }
 
 void PantsGame::onTouchEnded(Touch* touch, Event*) {
-    release(touch);
+    m_pTouch.release(touch);
 }
 
 void PantsGame::onTouchCancelled(Touch* touch, Event*) {
-    release(touch);
-}
-
-void PantsGame::release(Touch* touch) {
-    if (touch && touch == m_pTouch.get()) m_pTouch.reset();
+    m_pTouch.release(touch);
 }
 
 void PantsGame::deathMotion() {
@@ -182,7 +175,7 @@ void PantsGame::movePipes() {
 }
 
 void PantsGame::moveRole() {
-    if (m_pTouch) {
+    if (m_pTouch.isHeld()) {
         m_speedY += m_speedY > 0 ? kThrust : kThrustReverse;
     } else {
         m_speedY -= m_speedY < 0 ? kThrust : kThrustReverse;
@@ -232,7 +225,7 @@ void PantsGame::dumpWorld(WorldWriter& world) const {
     world.node("ground1", m_pGround1);
     world.node("ground2", m_pGround2);
     // Whether a finger holds the figure up.
-    world.flag("touch", m_pTouch.get() != nullptr);
+    world.flag("touch", m_pTouch.isHeld());
     world.number("speedY", m_speedY);
     world.nodes("pipes", m_pipes);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/base/Ref.h"
+#include "games/HeldFinger.h"
 #include "games/MiniGame.h"
 
 // The hold-to-rise runner: while the tracked finger is down the figure speeds upwards, once it
@@ -36,7 +36,6 @@ public:
 private:
     void deathMotion() override;
     void dumpWorld(WorldWriter& world) const override;
-    void release(pm::Touch* touch);
     int randomGapY() const;
     void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;
     void movePipes();
@@ -51,7 +50,6 @@ private:
     pm::Sprite* m_pBackground2 = nullptr;
     pm::Sprite* m_pGround1 = nullptr;
     pm::Sprite* m_pGround2 = nullptr;
-    // The holding finger, or null. Retained so a later touch can never alias a freed one.
-    pm::RefPtr<pm::Touch> m_pTouch;
+    HeldFinger m_pTouch;  // the finger holding the figure up
     pm::Vector<pm::Node*> m_pipes;
 };

@@ -157,6 +157,8 @@ void Global::showFinBorder(Node* node) {
         Sprite* coins = spriteOrEmpty("coinadd.png");
         coins->setPosition(w / 2, h / 2 + m);
         coins->setOpacity(0);
+        // The amount fades in with its plate instead of showing over an empty space.
+        coins->setCascadeOpacityEnabled(true);
         node->addChild(coins, kZTitle);
         if (LabelAtlas* amount = genFont_medium(decimal(score))) {
             const Size size = coins->getContentSize();

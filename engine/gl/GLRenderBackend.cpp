@@ -59,8 +59,10 @@ struct GLRenderBackend::Impl {
         int width = 0, height = 0;
         bool linear = true;
         GLuint fbo = 0;  // render targets only
+        size_t bytes = 0;
     };
     std::unordered_map<uint32_t, Texture> textures;
+    size_t textureBytes = 0;
     uint32_t nextId = 1;
 
     struct Target {
@@ -255,6 +257,8 @@ uint32_t GLRenderBackend::createTexture(int width, int height, PixelFormat forma
     t.width = width;
     t.height = height;
     t.linear = linearFilter;
+    t.bytes = textureByteSize(width, height, format);
+    _impl->textureBytes += t.bytes;
     _impl->gl.GenTextures(1, &t.name);
     _impl->gl.BindTexture(GL_TEXTURE_2D, t.name);
     _impl->boundTexture = t.name;
@@ -274,6 +278,9 @@ void GLRenderBackend::updateTexture(uint32_t id, int width, int height, PixelFor
     _impl->upload(width, height, format, pixels);
     it->second.width = width;
     it->second.height = height;
+    _impl->textureBytes -= it->second.bytes;
+    it->second.bytes = textureByteSize(width, height, format);
+    _impl->textureBytes += it->second.bytes;
 }
 
 void GLRenderBackend::setTextureFilter(uint32_t id, bool linearFilter) {
@@ -291,6 +298,7 @@ void GLRenderBackend::destroyTexture(uint32_t id) {
     if (it->second.fbo) _impl->gl.DeleteFramebuffers(1, &it->second.fbo);
     _impl->gl.DeleteTextures(1, &it->second.name);
     if (_impl->boundTexture == it->second.name) _impl->boundTexture = ~0u;
+    _impl->textureBytes -= it->second.bytes;
     _impl->textures.erase(it);
 }
 
@@ -304,8 +312,12 @@ void GLRenderBackend::beginFrame(const Color4F& clear) {
 }
 
 void GLRenderBackend::endFrame() {
-    _impl->gl.Finish();
+    // No wait for the GPU here: the swap paces a window, and a read-back waits on its own.
     _last = _stats;
+}
+
+RenderStats GLRenderBackend::renderStats() const {
+    return {_last.drawCalls, _last.quads, _impl->textureBytes};
 }
 
 void GLRenderBackend::drawQueue(const RenderQueue& queue) {

@@ -38,6 +38,7 @@ public:
     void beginFrame(const Color4F& clear) override;
     // Waits for the GPU (an off-screen context presents nothing, so nothing else flushes it).
     void endFrame() override;
+    RenderStats renderStats() const override;
     void drawQueue(const RenderQueue& queue) override;
     uint32_t createRenderTarget(int width, int height) override;
     void beginRenderTarget(uint32_t target, bool clearFirst, const Color4F& clear) override;

@@ -2,17 +2,23 @@
 
 namespace pm {
 
-uint32_t NullRenderBackend::createTexture(int width, int height, PixelFormat, const void*, bool linear) {
+uint32_t NullRenderBackend::createTexture(int width, int height, PixelFormat format, const void*,
+                                          bool linear) {
     uint32_t id = _nextId++;
-    _textures[id] = Tex{width, height, linear};
+    const size_t bytes = textureByteSize(width, height, format);
+    _textures[id] = Tex{width, height, linear, bytes};
+    _textureBytes += bytes;
     return id;
 }
 
-void NullRenderBackend::updateTexture(uint32_t id, int width, int height, PixelFormat, const void*) {
+void NullRenderBackend::updateTexture(uint32_t id, int width, int height, PixelFormat format, const void*) {
     auto it = _textures.find(id);
     if (it != _textures.end()) {
         it->second.w = width;
         it->second.h = height;
+        _textureBytes -= it->second.bytes;
+        it->second.bytes = textureByteSize(width, height, format);
+        _textureBytes += it->second.bytes;
     }
 }
 
@@ -22,7 +28,10 @@ void NullRenderBackend::setTextureFilter(uint32_t id, bool linear) {
 }
 
 void NullRenderBackend::destroyTexture(uint32_t id) {
-    _textures.erase(id);
+    auto it = _textures.find(id);
+    if (it == _textures.end()) return;
+    _textureBytes -= it->second.bytes;
+    _textures.erase(it);
 }
 
 void NullRenderBackend::beginFrame(const Color4F&) {

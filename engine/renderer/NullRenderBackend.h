@@ -33,6 +33,7 @@ public:
     Size getFrameSize() const override { return _frameSize; }
     void beginFrame(const Color4F& clear) override;
     void endFrame() override;
+    RenderStats renderStats() const override { return {_last.drawCalls, _last.quads, _textureBytes}; }
     uint32_t createRenderTarget(int width, int height) override;
     void beginRenderTarget(uint32_t target, bool clearFirst, const Color4F& clear) override;
     void endRenderTarget() override;
@@ -46,10 +47,12 @@ private:
     struct Tex {
         int w, h;
         bool linear;
+        size_t bytes;
     };
     Size _frameSize;
     std::map<uint32_t, Tex> _textures;
     uint32_t _nextId = 1;
+    size_t _textureBytes = 0;
     FrameStats _stats, _last;
 };
 

@@ -2,6 +2,12 @@
 
 namespace pm {
 
+size_t textureByteSize(int width, int height, PixelFormat format) {
+    if (width <= 0 || height <= 0) return 0;
+    const size_t perPixel = format == PixelFormat::RGBA4444 ? 2 : 4;
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * perPixel;
+}
+
 bool canBatch(const QuadCommand& current, const QuadCommand& next) {
     return current.getTextureId() == next.getTextureId() && current.getBlendFunc() == next.getBlendFunc() &&
            current.isLinearFilter() == next.isLinearFilter();

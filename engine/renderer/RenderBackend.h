@@ -32,6 +32,16 @@ class RenderBackend;
 // of batchable quads, runs custom call-backs, and forwards scissor and matrix entries.
 void executeQueue(const RenderQueue& queue, RenderBackend& backend);
 
+// What the last finished frame cost, and what the textures alive now hold.
+struct RenderStats {
+    size_t drawCalls = 0;
+    size_t quads = 0;
+    size_t textureBytes = 0;  // pixels uploaded and alive, at their upload format's size
+};
+
+// Bytes a texture of this size and format holds.
+size_t textureByteSize(int width, int height, PixelFormat format);
+
 // What draws frames. The GL backend and the null backend implement it; the Director owns which is active.
 class RenderBackend {
 public:
@@ -53,6 +63,8 @@ public:
     // Starts a frame cleared to `clear`; endFrame presents it.
     virtual void beginFrame(const Color4F& clear) = 0;
     virtual void endFrame() = 0;
+    // The last finished frame's draw calls and quads, and the texture bytes alive now.
+    virtual RenderStats renderStats() const { return {}; }
     // Draws a queue into the current target; the default walks it with executeQueue.
     virtual void drawQueue(const RenderQueue& queue) { executeQueue(queue, *this); }
 

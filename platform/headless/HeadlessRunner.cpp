@@ -3,6 +3,8 @@
 #include <cxxabi.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -158,8 +160,16 @@ std::string HeadlessRunner::dumpJson() const {
     std::string out = "{\"frame\": " + std::to_string(_frame) +
                       ", \"scene\": " + HostHooks::jsonString(sceneName()) +
                       ", \"alerts\": " + HostHooks::listAlerts();
+    RenderStats stats;
+    if (RenderBackend* backend = Director::getInstance()->getRenderBackend()) stats = backend->renderStats();
+    char longest[32];
+    std::snprintf(longest, sizeof longest, "%.3f", _longestFrameMs);
+    out += ", \"render\": {\"drawCalls\": " + std::to_string(stats.drawCalls) +
+           ", \"quads\": " + std::to_string(stats.quads) +
+           ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", \"longestFrameMs\": " + longest +
+           ", \"longestFrame\": " + std::to_string(_longestFrame) + "}";
     for (const auto& f : HostHooks::dumpFields()) {
-        if (f.first == "frame" || f.first == "scene" || f.first == "alerts") continue;
+        if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render") continue;
         std::string v = f.second ? f.second() : "null";
         out += ", " + HostHooks::jsonString(f.first) + ": " + (v.empty() ? "null" : v);
     }
@@ -288,7 +298,14 @@ int HeadlessRunner::run() {
             if (v != ScriptCommand::Verb::SHOT && v != ScriptCommand::Verb::DUMP && !deliver(commands[i]))
                 return 1;
         }
+        const auto start = std::chrono::steady_clock::now();
         d->mainLoop(1.0f / 60.0f);
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (ms > _longestFrameMs) {
+            _longestFrameMs = ms;
+            _longestFrame = _frame;
+        }
         for (size_t i = begin; i < next; ++i) {
             auto v = commands[i].verb;
             if ((v == ScriptCommand::Verb::SHOT || v == ScriptCommand::Verb::DUMP) && !deliver(commands[i]))

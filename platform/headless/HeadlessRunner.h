@@ -50,7 +50,9 @@ public:
     // Frames run so far.
     int framesRun() const { return _frame; }
 
-    // The dump JSON of the current state: frame, scene, alerts, then every HostHooks field.
+    // The dump JSON of the current state: frame, scene, alerts, render (the last frame's draw calls
+    // and quads, the texture bytes alive, and the run's longest frame in main-thread milliseconds
+    // with its number), then every HostHooks field.
     std::string dumpJson() const;
     // Demangled class name of the running scene's main layer (first child), or of the scene itself.
     static std::string sceneName();
@@ -63,6 +65,8 @@ private:
     Options _options;
     std::string _error;
     int _frame = 0;
+    double _longestFrameMs = 0;
+    int _longestFrame = 0;
 };
 
 // Command-line entry for hosts: "--frames N --script FILE --dump FILE --shot FILE --size WxH --lang CODE

@@ -8,6 +8,7 @@
 
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
+#include "engine/renderer/NullRenderBackend.h"
 
 namespace {
 
@@ -309,6 +310,42 @@ TEST_F(GLRenderBackendTest, ADestroyedTextureDrawsNothing) {
     Pixels p = draw(q);
     EXPECT_TRUE(near(p.at(32, 32), kBlue));
     EXPECT_EQ(backend->getLastFrameStats().drawCalls, 0u);
+}
+
+// Both backends count the texture bytes alive the same way, by each texture's upload format.
+TEST_F(GLRenderBackendTest, TextureBytesFollowCreateUpdateAndDestroy) {
+    pm::NullRenderBackend null;
+    for (pm::RenderBackend* b :
+         {static_cast<pm::RenderBackend*>(backend.get()), static_cast<pm::RenderBackend*>(&null)}) {
+        SCOPED_TRACE(b == &null ? "null" : "gl");
+        const std::vector<uint8_t> pixels(4 * 4 * 4, 255);
+        const uint32_t big = b->createTexture(4, 4, pm::PixelFormat::RGBA8888, pixels.data(), true);
+        const uint32_t small = b->createTexture(2, 2, pm::PixelFormat::RGBA4444, pixels.data(), true);
+        const uint32_t target = b->createRenderTarget(8, 8);
+        EXPECT_EQ(b->renderStats().textureBytes, 64u + 8u + 256u);
+        b->updateTexture(big, 2, 2, pm::PixelFormat::RGBA8888, pixels.data());
+        EXPECT_EQ(b->renderStats().textureBytes, 16u + 8u + 256u);
+        b->destroyTexture(small);
+        b->destroyTexture(small);
+        b->destroyTexture(target);
+        EXPECT_EQ(b->renderStats().textureBytes, 16u);
+        b->destroyTexture(big);
+        EXPECT_EQ(b->renderStats().textureBytes, 0u);
+    }
+}
+
+TEST_F(GLRenderBackendTest, StatsReportTheLastFinishedFrame) {
+    uint32_t t = texture(1, 1, {255, 255, 255, 255});
+    Queue q;
+    q.quad(Rect(0, 0, 8, 8), kWhite, t);
+    q.quad(Rect(8, 0, 8, 8), kWhite, t);
+    draw(q);
+    EXPECT_EQ(backend->renderStats().drawCalls, 1u);
+    EXPECT_EQ(backend->renderStats().quads, 2u);
+    backend->beginFrame(Color4F(0, 0, 0, 1));
+    EXPECT_EQ(backend->renderStats().quads, 2u) << "a frame in progress is not reported";
+    backend->endFrame();
+    EXPECT_EQ(backend->renderStats().quads, 0u);
 }
 
 TEST_F(GLRenderBackendTest, TheSameShadersRunOnADesktopContext) {

@@ -125,6 +125,20 @@ TEST(LoopTest, LaunchToExitThroughEveryScreen) {
     EXPECT_LT(final.frame, 1200);
     EXPECT_EQ(final.slots[kBirdRoleMask], 2);
 
+    // The render figures name a frame of the run and count what the last frame drew.
+    std::smatch render;
+    ASSERT_TRUE(std::regex_search(
+        final.json, render,
+        std::regex(
+            R"("render": \{"drawCalls": (\d+), "quads": (\d+), "textureBytes": (\d+), "longestFrameMs": ([0-9.]+), "longestFrame": (\d+)\})")))
+        << final.json;
+    EXPECT_GT(std::stoi(render[1]), 0);
+    EXPECT_GE(std::stoi(render[2]), std::stoi(render[1]));
+    EXPECT_GT(std::stoll(render[3]), 0);
+    EXPECT_GT(std::stod(render[4]), 0);
+    EXPECT_GE(std::stoi(render[5]), 1);
+    EXPECT_LE(std::stoi(render[5]), final.frame);
+
     // Every screen was drawn: a blank or single-colour frame compresses to a few kilobytes.
     for (const char* shot : {"01_splash.png", "02_intro.png", "03_carousel.png", "04_prepare.png",
                              "05_ready.png", "06_playing.png", "07_board.png", "08_back.png", "09_shared.png",

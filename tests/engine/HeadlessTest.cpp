@@ -1,4 +1,5 @@
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "EngineTest.h"
@@ -149,6 +150,11 @@ TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
     ASSERT_EQ(run("2 dump " + mid + "\n3 answer Common OK\n4 shot " + shot + "\n", 6), 0) << error;
     EXPECT_EQ(answered, "Common OK");
     std::string json = read(mid);
+    // The render figures come after the alerts; their timing differs from run to run.
+    const std::regex render(
+        R"(, "render": \{"drawCalls": \d+, "quads": \d+, "textureBytes": \d+, "longestFrameMs": [0-9.]+, "longestFrame": [12]\})");
+    EXPECT_TRUE(std::regex_search(json, render)) << json;
+    json = std::regex_replace(json, render, "");
     EXPECT_EQ(
         json,
         "{\"frame\": 2, \"scene\": \"HeadlessProbeLayer\", \"alerts\": [{\"title\": \"Hi\"}], \"slots\": [0, "

@@ -17,6 +17,7 @@
 #include "engine/2d/Sprite.h"
 #include "games/BirdGame.h"
 #include "games/GameCatalogue.h"
+#include "games/GameRecorder.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;
@@ -42,7 +43,7 @@ protected:
     // Frames at which an effect was played.
     static std::vector<unsigned> playsOf(const std::string& name) {
         std::vector<unsigned> frames;
-        for (const auto& record : MiniGame::soundLog()) {
+        for (const auto& record : GameRecorder::sounds()) {
             if (record.name == name) frames.push_back(record.frame);
         }
         return frames;
@@ -112,7 +113,7 @@ TEST_F(BirdTest, FirstTouchFlapsAndStartsTheRun) {
     EXPECT_NEAR(bird(game).y, before.y + 12 - kGravity, 1e-3);
     ASSERT_EQ(playsOf("sfx_wing").size(), 1u);
     EXPECT_EQ(playsOf("sfx_wing")[0], frame());
-    EXPECT_FLOAT_EQ(MiniGame::soundLog().front().gain, 0.8f);
+    EXPECT_FLOAT_EQ(GameRecorder::sounds().front().gain, 0.8f);
 
     // The ready prompt fades out in half a second and stays in the layer.
     step(31);

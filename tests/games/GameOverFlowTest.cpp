@@ -213,6 +213,21 @@ TEST_F(FlowTest, PositionsFollowTheScreenBand) {
     }
 }
 
+TEST_F(FlowTest, GoldAmountFadesInWithItsPlate) {
+    finishRun(4, 0);
+    Node* plate = childShowing(m_layer, "coinadd.png");
+    ASSERT_NE(plate, nullptr);
+    ASSERT_FALSE(plate->getChildren().empty());
+    Node* amount = plate->getChildren().at(0);
+    EXPECT_EQ(amount->getDisplayedOpacity(), 0);
+    step(12);
+    EXPECT_GT(amount->getDisplayedOpacity(), 0);
+    EXPECT_LT(amount->getDisplayedOpacity(), 255);
+    EXPECT_EQ(amount->getDisplayedOpacity(), plate->getDisplayedOpacity());
+    step(30);
+    EXPECT_EQ(amount->getDisplayedOpacity(), 255);
+}
+
 TEST_F(FlowTest, BoardButtonsPlayRankAndShare) {
     finishRun(7, 0);
     step(70);

@@ -24,6 +24,7 @@
 #include "engine/base/GLView.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
+#include "games/GameRecorder.h"
 
 namespace gametest {
 
@@ -92,6 +93,7 @@ protected:
         activity = RecordingActivity();
         JavaBridge::setCaller(&activity);
         setFrame(640, 1136);
+        GameRecorder::install();
 
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game/1.plist");

@@ -8,6 +8,7 @@
 #include "engine/2d/Animation.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "games/GameCatalogue.h"
+#include "games/GameRecorder.h"
 #include "games/MiniGame.h"
 #include "tests/games/GameTestSupport.h"
 
@@ -30,7 +31,7 @@ protected:
     // Frames at which an effect was played.
     static std::vector<unsigned> playsOf(const std::string& name) {
         std::vector<unsigned> frames;
-        for (const auto& record : MiniGame::soundLog()) {
+        for (const auto& record : GameRecorder::sounds()) {
             if (record.name == name) frames.push_back(record.frame);
         }
         return frames;
@@ -38,7 +39,7 @@ protected:
 
     // Gain of the first play of an effect, or -1.
     static float gainOf(const std::string& name) {
-        for (const auto& record : MiniGame::soundLog()) {
+        for (const auto& record : GameRecorder::sounds()) {
             if (record.name == name) return record.gain;
         }
         return -1;

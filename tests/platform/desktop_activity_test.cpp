@@ -157,6 +157,28 @@ TEST_F(Desktop, AlertFollowsTheSceneThatRuns) {
     EXPECT_EQ(activity->frontAlertNode()->getParent(), next);
 }
 
+TEST_F(Desktop, StackedAlertsShowOnlyTheFrontOne) {
+    Utility::showAlertView("First", "M", {"OK"});
+    pm::Node* first = activity->frontAlertNode();
+    Utility::showAlertView("Second", "M", {"OK"});
+    pm::Node* second = activity->frontAlertNode();
+    stage.frames(1);
+    EXPECT_FALSE(first->isVisible()) << "two dimmers and a card showing under the other";
+    EXPECT_TRUE(second->isVisible());
+    ASSERT_TRUE(activity->answer("OK"));
+    EXPECT_EQ(activity->frontAlertNode(), first);
+    EXPECT_TRUE(first->isVisible());
+}
+
+TEST_F(Desktop, AlertWithoutATitleLeavesNoBandForIt) {
+    Utility::showAlertView("Title", "Message", {"OK"});
+    const float titled = activity->frontAlertNode()->getChildren().at(0)->getContentSize().height;
+    ASSERT_TRUE(activity->answer("OK"));
+    Utility::showAlertView("", "Message", {"OK"});
+    const float untitled = activity->frontAlertNode()->getChildren().at(0)->getContentSize().height;
+    EXPECT_LE(untitled, titled - 44 - 20);
+}
+
 TEST_F(Desktop, MissingFontStillGivesAnAnswerableAlert) {
     DesktopActivityOptions options;
     options.fontFile = "fonts/no-such-font.ttf";

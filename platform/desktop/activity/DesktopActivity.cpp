@@ -116,9 +116,26 @@ struct DesktopActivity::OpenAlert {
     pm::LayerColor* panel = nullptr;
     std::vector<pm::Rect> buttonRects;  // in the panel's space
     std::vector<pm::LayerColor*> buttonBoxes;
+    std::vector<pm::Color3B> buttonColours;  // at rest; pressed is darker
 };
 
 namespace {
+
+// The game's own colours: a cream card with a brown rim, an orange title, round-cornered-looking
+// buttons with a darker lip; the last button (the one that goes on) is green, the others orange.
+const pm::Color4B kPanelColour(255, 248, 232, 255);
+const pm::Color4B kRimColour(150, 86, 40, 255);
+const pm::Color3B kTitleColour(214, 104, 24);
+const pm::Color3B kMessageColour(70, 56, 48);
+const pm::Color3B kGoColour(86, 178, 74);
+const pm::Color3B kOtherColour(240, 150, 44);
+constexpr float kRim = 6;
+constexpr float kLip = 8;
+
+pm::Color3B darker(const pm::Color3B& c) {
+    return pm::Color3B(static_cast<uint8_t>(c.r * 3 / 4), static_cast<uint8_t>(c.g * 3 / 4),
+                       static_cast<uint8_t>(c.b * 3 / 4));
+}
 
 // Centred in the visible part of the design.
 pm::Vec2 centredPanelPosition(const pm::Size& panel) {
@@ -278,15 +295,20 @@ void DesktopActivity::showAlert(Alert alert) {
         if (l) l->setFontFillColor(colour);
         return l;
     };
-    pm::LabelTTF* title = label(a.title, 40, pm::Color3B(90, 50, 20));
-    pm::LabelTTF* message = label(a.message, 30, pm::Color3B(60, 60, 60));
-    const float titleH = title ? std::max(title->getContentSize().height, 44.0f) : 44.0f;
-    const float messageH = message ? std::max(message->getContentSize().height, 36.0f) : 36.0f;
+    // An empty title or message takes no room, so the card is as tall as what it says.
+    pm::LabelTTF* title = a.title.empty() ? nullptr : label(a.title, 40, kTitleColour);
+    pm::LabelTTF* message = a.message.empty() ? nullptr : label(a.message, 30, kMessageColour);
+    const float titleH = title ? std::max(title->getContentSize().height, 44.0f) : 0.0f;
+    const float messageH = message ? std::max(message->getContentSize().height, 36.0f) : 0.0f;
+    const float titleGap = title && message ? 20.0f : 0.0f;
     const float buttonH = 80.0f;
     const size_t n = a.buttons.size();
-    const float panelH = pad + titleH + 20 + messageH + pad + (n ? buttonH + pad : 0);
+    const float panelH = pad + titleH + titleGap + messageH + pad + (n ? buttonH + pad : 0);
 
-    pm::LayerColor* panel = pm::LayerColor::create(pm::Color4B(250, 244, 230, 255), panelW, panelH);
+    pm::LayerColor* panel = pm::LayerColor::create(kPanelColour, panelW, panelH);
+    pm::LayerColor* rim = pm::LayerColor::create(kRimColour, panelW + 2 * kRim, panelH + 2 * kRim);
+    rim->setPosition(-kRim, -kRim);
+    panel->addChild(rim, -1);
     panel->setPosition(centredPanelPosition(panel->getContentSize()));
     root->addChild(panel);
     open->panel = panel;
@@ -297,25 +319,28 @@ void DesktopActivity::showAlert(Alert alert) {
     }
     if (message) {
         message->setAnchorPoint(pm::Vec2(0.5f, 1.0f));
-        message->setPosition(panelW / 2, panelH - pad - titleH - 20);
+        message->setPosition(panelW / 2, panelH - pad - titleH - titleGap);
         panel->addChild(message);
     }
     const float gap = 20.0f;
     const float buttonW = n ? (textW - gap * (n - 1)) / n : 0;
     for (size_t i = 0; i < n; ++i) {
-        pm::LayerColor* box = pm::LayerColor::create(pm::Color4B(70, 140, 220, 255), buttonW, buttonH);
+        const pm::Color3B colour = i + 1 == n ? kGoColour : kOtherColour;
+        pm::LayerColor* box = pm::LayerColor::create(pm::Color4B(colour, 255), buttonW, buttonH);
+        box->addChild(pm::LayerColor::create(pm::Color4B(darker(colour), 255), buttonW, kLip));
         const pm::Vec2 boxPos(pad + i * (buttonW + gap), pad);
         box->setPosition(boxPos);
         box->setName("alert_button_" + std::to_string(i));
         pm::LabelTTF* text = pm::LabelTTF::create(a.buttons[i], fontFile, 32);
         if (text) {
             text->setFontFillColor(pm::Color3B::WHITE);
-            text->setPosition(buttonW / 2, buttonH / 2);
-            box->addChild(text);
+            text->setPosition(buttonW / 2, (buttonH + kLip) / 2);
+            box->addChild(text, 1);
         }
         panel->addChild(box);
         open->buttonRects.emplace_back(boxPos, pm::Size(buttonW, buttonH));
         open->buttonBoxes.push_back(box);
+        open->buttonColours.push_back(colour);
     }
     m_open.push_back(std::move(open));
     m_pressed = -1;
@@ -345,6 +370,8 @@ void DesktopActivity::keepAlertsOnScreen() {
     pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
     for (size_t i = 0; i < m_open.size(); ++i) {
         pm::Node* root = m_open[i]->root.get();
+        // Only the front dialog shows, over one dimmer; the ones under it wait their turn.
+        root->setVisible(i + 1 == m_open.size());
         if (root->getParent() == scene) continue;
         if (root->getParent()) root->removeFromParentAndCleanup(false);
         if (scene) scene->addChild(root, kAlertZOrder + static_cast<int>(i));
@@ -360,7 +387,7 @@ bool DesktopActivity::onTouchBegan(const pm::Vec2& location) {
     for (size_t i = 0; i < front.buttonRects.size(); ++i) {
         if (front.buttonRects[i].containsPoint(p)) {
             m_pressed = static_cast<int>(i);
-            front.buttonBoxes[i]->setColor(pm::Color3B(40, 100, 180));
+            front.buttonBoxes[i]->setColor(darker(front.buttonColours[i]));
         }
     }
     return true;
@@ -372,7 +399,7 @@ void DesktopActivity::onTouchEnded(const pm::Vec2& location) {
     const size_t index = static_cast<size_t>(m_pressed);
     m_pressed = -1;
     if (index >= front.buttonBoxes.size()) return;
-    front.buttonBoxes[index]->setColor(pm::Color3B(70, 140, 220));
+    front.buttonBoxes[index]->setColor(front.buttonColours[index]);
     if (front.buttonRects[index].containsPoint(front.panel->convertToNodeSpace(location))) pressButton(index);
 }
 
@@ -392,6 +419,7 @@ bool DesktopActivity::takeKey(int keyCode, bool pressed) {
         m_open.pop_back();
         m_pressed = -1;
         if (open->root->getParent()) open->root->removeFromParent();
+        keepAlertsOnScreen();
     }
     return true;
 }
@@ -400,6 +428,7 @@ void DesktopActivity::pressButton(size_t index) {
     std::unique_ptr<OpenAlert> open = std::move(m_open.back());
     m_open.pop_back();
     if (open->root->getParent()) open->root->removeFromParent();
+    keepAlertsOnScreen();
     // Closed before the game hears of it, so the answer may open the next dialog.
     if (open->alert.fromGame) nativeAlertHandler(open->alert.message, open->alert.buttons[index]);
 }

@@ -12,7 +12,7 @@ KEYS = ["bird", "pant", "ninja", "escape", "egg", "cat", "soap", "baseball", "cl
 
 # shown on the carousel pages, the story pictures and the contact sheets
 TITLES = {
-    "bird": ("飞翔小鸟", "Flappy Flight"), "pant": ("喷气裤", "Jet Pants"), "ninja": ("忍者快跑", "Ninja Dash"),
+    "bird": ("飞翔小鸟", "Chirp Glide"), "pant": ("喷气裤", "Jet Pants"), "ninja": ("忍者快跑", "Ninja Dash"),
     "escape": ("方块逃脱", "Square Escape"), "egg": ("蛋蛋穿越", "Egg Slide"), "cat": ("灯绳猫", "Lamp Cat"),
     "soap": ("泡泡浴", "Bubble Bath"), "baseball": ("全垒打", "Home Run"), "cloud": ("云朵跳跳", "Cloud Hop"),
     "body": ("方块小路", "Tile Trail"), "race": ("双道赛车", "Lane Racer"), "throw": ("空投篮子", "Basket Drop"),

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/2d/Sprite.h"
+#include "games/MiniGame.h"
+
+// The leap between swinging lamps: a touch throws the figure forward, it clings to the bottom of
+// a lamp it meets, and the lamp shocks it off a few seconds later. The world scrolls so the
+// figure stays near one screen x; a fall below the screen costs a life and puts it back on the
+// rightmost lamp it reached, or on the starting box.
+class CatGame : public MiniGame {
+public:
+    static pm::Scene* createScene() { return createSceneOf<CatGame>(); }
+    static CatGame* create() { return createOf<CatGame>(); }
+
+    struct tLight {
+        pm::Sprite* pLight;  // child of the layer
+        float speed;         // swing, degrees per second
+    };
+
+    CatGame();
+    bool init() override;
+    void update(float dt) override;
+    bool onTouchBegan(pm::Touch* touch, pm::Event* event) override;
+
+    // The eight lamps, made once and recycled for ever.
+    void genLights();
+    int genLightSpeed() const;
+    // The largest background x, never below 0.
+    float getRightMostBGX() const;
+    void lightOnCB(pm::Node* node);
+    void lightOffCB(pm::Node* node);
+    void fadeLayerCB(pm::Node* node);
+    void resetBlockTouchSch(float dt);
+
+    // A lamp reached and not yet recycled.
+    static bool isCaught(const pm::Node* light);
+
+    pm::Sprite* getBox() const { return m_pBox; }
+    bool isOnBox() const { return m_onBox; }
+    bool isJumping() const { return m_jumping; }
+    bool isTouchBlocked() const { return m_blockTouch; }
+    float getSpeedX() const { return m_speedX; }
+    float getSpeedY() const { return m_speedY; }
+    float getHoldX() const { return m_holdX; }
+    float getLightTime() const { return m_lightTime; }
+    const pm::Vector<pm::Sprite*>& getBackgrounds() const { return m_backgrounds; }
+    const std::vector<tLight>& getLights() const { return m_lights; }
+    // The figure's position in the layer, wherever it hangs.
+    pm::Vec2 rolePosition() const;
+
+    static constexpr int kTagLightBeam = 1002;
+
+protected:
+    void dumpWorld(WorldWriter& world) const override;
+    // A fall costs a life without a blink; the figure comes back on the rightmost lamp it reached,
+    // else on the box, else nowhere.
+    void hitBlink() override;
+    void survive() override;
+
+private:
+    // The new figure after a catch, a shock or a revive, replacing the current one.
+    pm::Sprite* replaceRole(pm::Node* parent, const pm::Vec2& at, int z);
+    // One frame of each role phase; each returns the scroll it asks for.
+    float moveAirborne();
+    float moveOnLight(pm::Sprite* light);
+    void catchLight(pm::Sprite* light);
+    void electrocute();
+    void tiltRole();
+    void swingLights(pm::Sprite* heldLight, float& dx);
+    void scrollBackgrounds(float dx);
+    void scrollBox(float dx);
+    void scrollLights(float dx);
+    int randomLightY() const;
+    static void setCaught(pm::Node* light, bool caught);
+    // The caught lamp furthest right, or null.
+    pm::Sprite* rightmostCaught() const;
+
+    pm::Sprite* m_pBox = nullptr;  // child, removed once scrolled away
+    bool m_onBox = true;
+    float m_speedX = 0;
+    float m_speedY = 0;
+    bool m_jumping = false;
+    float m_holdX = 0;
+    float m_lightTime = 0;
+    bool m_blockTouch = false;
+    pm::Vector<pm::Sprite*> m_backgrounds;  // children
+    std::vector<tLight> m_lights;
+};
