@@ -9,6 +9,7 @@
 #include "games/BaseballGame.h"
 #include "games/BirdGame.h"
 #include "games/CatGame.h"
+#include "games/EggGame.h"
 #include "games/EscapeGame.h"
 #include "games/NinjaGame.h"
 #include "games/PantsGame.h"
@@ -46,7 +47,7 @@ const tGameInfo kGameInfoTable[kGameCount] = {
     {"pant",     &PantsGame::createScene,          "pant_bg_%d.png",  3, "pant_ground.png",  400, 600, kLayoutScrollX, 1.0f,  4, 16, 31,  0, "pant"},
     {"ninja",    &NinjaGame::createScene,          "ninja_bg_%d.png", 2, "ninja_ground.png", 326, 400, kLayoutScrollX, 0.8f,  5, 17, 32,  0, "ninja"},
     {"escape",   &EscapeGame::createScene,         "escape_bg.png",   1, nullptr,              0,   0, kLayoutStill,   1.0f,  6, 18, 33,  0, "escape"},
-    {"egg",      &placeholderScene<kGameEgg>,      "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
+    {"egg",      &EggGame::createScene,            "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
     {"cat",      &CatGame::createScene,            "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
     {"soap",     &placeholderScene<kGameSoap>,     "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
     {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},

@@ -5,6 +5,7 @@ import os
 import random
 
 import cairo
+from PIL import Image
 
 from . import style as S
 from .atlas import Atlas, save_png
@@ -141,9 +142,10 @@ def build_ingame(out):
         S.fill(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("tan")[1])
         S.stroke(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("brown")[1], 3)
     board = S.over(board, S.draw(board.width, board.height, slot))
-    # each caption sits just above its 40-point label, right-aligned with it at x 390
+    # each caption sits just above its 40-point label, right-aligned with it at x 390; small enough
+    # that the "new" badge (76 wide, centred at x 290 beside the best caption) stays clear of it
     for text, y in (("SCORE", 185), ("BEST", 103)):
-        cap = S.caption(text, 26, "#ff9a3c", stroke_px=3, shadow=False)
+        cap = S.caption(text, 20, "#ff9a3c", stroke_px=3, shadow=False)
         board = S.over(board, cap, 390 - cap.width, board.height - y - cap.height // 2)
     a.add("board.png", board)
     def badge(c):
@@ -218,14 +220,21 @@ def build_digits(out):
     for name, (cw, ch), size, fill in (("digital_big", (48, 72), 70, "#ffffff"),
                                        ("digital_medium", (28, 40), 40, "#ffffff")):
         strip = S.draw(cw * len(DIGIT_CHARS), ch, lambda c: None)
+        stroke = max(3, size // 12)
+        # The label advances by whole cells, so the digits fill their cell's height and as much of
+        # its width as a slightly widened face allows: numbers read as one word, not spaced out.
+        # One scale for every glyph (from "0"), so the point and the slash keep their size and place.
+        ref = S.caption("0", size, fill, stroke_px=stroke, shadow=False)
+        left, top, right, bottom = ref.getbbox()
+        fy = (ch - 4) / (bottom - top)
+        fx = min(fy * 1.2, (cw - 3) / (right - left))
         for i, char in enumerate(DIGIT_CHARS):
-            cap = S.caption(char, size, fill, stroke_px=max(3, size // 12), shadow=False)
-            # squeeze into the cell: the label advances by whole cells
-            f = min(1.0, (cw - 2) / cap.width, (ch - 2) / cap.height)
-            cap = S.scaled(cap, f) if f < 1 else cap
-            cell = S.drop_shadow(cap, 0, 2, 1, 0.45, pad=3)
-            cell = S.fit(cell, cw, ch)
-            strip = S.over(strip, cell, i * cw, 0)
+            cap = S.caption(char, size, fill, stroke_px=stroke, shadow=False)
+            cap = cap.crop(cap.getbbox())
+            cap = cap.resize((max(1, round(cap.width * fx)), max(1, round(cap.height * fy))), Image.LANCZOS)
+            # Every glyph stands on the digits' baseline, two pixels above the cell's foot.
+            cell = S.drop_shadow(cap, 0, 1, 1, 0.45, pad=2)
+            strip = S.over(strip, cell, i * cw + (cw - cell.width) // 2, ch - cell.height)
         save_png(strip, os.path.join(out, "fonts", name + ".png"))
 
 

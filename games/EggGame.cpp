@@ -1,0 +1,211 @@
+#include "games/EggGame.h"
+
+#include <cmath>
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
+
+using namespace pm;
+
+namespace {
+
+// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
+constexpr float kBackgroundSpeed = 0.33333334f;
+constexpr float kFallSpeed = 3.6666667f;
+constexpr float kRoleDrop = 300;
+constexpr float kIconScale = 0.4f;
+constexpr int kPipeCount = 9;
+constexpr float kGapSpread = 240;  // gap centres within this of the window's middle
+constexpr float kFirstPipeLead = 200;
+constexpr float kPipeSpacing = 396;
+constexpr float kPipeRecycleY = -50;
+constexpr float kPipeHalfGap = 56.6f;
+constexpr float kHitReachY = 104;
+constexpr float kHitToleranceX = 8.35f;
+constexpr float kScoreLead = 18;
+constexpr float kDragTop = 10;  // above the window's top edge
+constexpr float kDragBottom = -8;
+// Role 0 cracks and sinks; the others jump away.
+constexpr float kCrackScale = 0.2f;
+constexpr float kCrackGrowTime = 0.2f;
+constexpr float kCrackGrownScale = 1.2f;
+constexpr float kSinkTime = 2.0f;
+constexpr float kSinkBy = -24;
+constexpr float kDeathJumpTime = 0.9f;
+constexpr float kDeathJumpBack = 300;
+constexpr float kDeathJumpY = -120;
+constexpr float kDeathJumpHeight = 400;
+
+constexpr int kZBackground = -1;
+constexpr int kZPipes = 1;
+constexpr int kZRole = 2;
+
+}  // namespace
+
+EggGame::EggGame() : MiniGame(tFrameSettings(kGameEgg).icon(48, 60)) {}
+
+bool EggGame::init() {
+    if (!initFrame()) return false;
+    const float w = m_winSize.width, h = m_winSize.height;
+
+    m_pBackground1 = spriteOrEmpty("egg_bg.png");
+    m_pBackground2 = spriteOrEmpty("egg_bg.png");
+    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
+    m_pBackground2->setPosition(0.5f * w, 0.5f * h + h - 1);
+    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
+        piece->setScale(2.0f);
+        setSpriteFilter(piece, false);
+        addChild(piece, kZBackground);
+    }
+
+    chooseRole();
+    m_pRole = genRoleOrEmpty(0);
+    m_pRole->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_pRole->setPosition(0.5f * w, 0.5f * h - kRoleDrop);
+    addChild(m_pRole, kZRole);
+
+    initHud();
+    genPipes();
+    m_state = kStateReady;
+    return true;
+}
+
+Sprite* EggGame::genRoleIcon() {
+    // There is no icon frame: a still copy of the figure stands in.
+    Sprite* icon = Global::GetInstance()->genRole(0, false);
+    if (!icon) return nullptr;
+    icon->stopAllActions();
+    icon->setScale(kIconScale);
+    return icon;
+}
+
+int EggGame::randomGapX() const {
+    const float w = m_winSize.width;
+    return Utility::randomInt(static_cast<int>(0.5f * w - kGapSpread),
+                              static_cast<int>(0.5f * w + kGapSpread));
+}
+
+void EggGame::genPipes() {
+    for (int i = 0; i < kPipeCount; ++i) {
+        Node* pair = Node::create();
+        const float x = static_cast<float>(randomGapX());
+        const float y = m_pipes.empty() ? m_winSize.height + kFirstPipeLead
+                                        : m_pipes.back()->getPositionY() + kPipeSpacing;
+        pair->setPosition(x, y);
+        addChild(pair, kZPipes);
+
+        Sprite* left = spriteOrEmpty("egg_pipe.png");
+        left->setAnchorPoint(Vec2(1, 0.5f));
+        left->setPosition(-kPipeHalfGap, 0);
+        setSpriteFilter(left, true);
+        pair->addChild(left);
+
+        Sprite* right = spriteOrEmpty("egg_pipe.png");
+        right->setAnchorPoint(Vec2(0, 0.5f));
+        right->setPosition(kPipeHalfGap, 0);
+        setSpriteFilter(right, true);
+        pair->addChild(right);
+
+        m_pipes.pushBack(pair);
+    }
+}
+
+void EggGame::onTouchMoved(Touch* touch, Event*) {
+    if (m_state != kStatePlaying || !touch) return;
+    m_pRole->setPosition(m_pRole->getPosition() + (touch->getLocation() - touch->getPreviousLocation()));
+    // Only the height is bounded: the egg may leave the window sideways.
+    const float top = m_winSize.height + kDragTop;
+    if (m_pRole->getPositionY() > top) {
+        m_pRole->setPositionY(top);
+    } else if (m_pRole->getPositionY() < kDragBottom) {
+        m_pRole->setPositionY(kDragBottom);
+    }
+}
+
+void EggGame::survive() {
+    MiniGame::hitBlink();
+    MiniGame::survive();
+}
+
+void EggGame::deathMotion() {
+    if (Global::GetInstance()->m_roleIndex == 0) {
+        m_pRole->setSpriteFrame("egg_die.png");
+        setSpriteFilter(m_pRole, false);
+        m_pRole->setScale(kCrackScale);
+        m_pRole->runAction(Sequence::createWithTwoActions(
+            EaseSineOut::create(ScaleTo::create(kCrackGrowTime, kCrackGrownScale)),
+            MoveBy::create(kSinkTime, Vec2(0, kSinkBy))));
+        return;
+    }
+    const Vec2 to(m_pRole->getPositionX() - kDeathJumpBack, kDeathJumpY);
+    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+}
+
+void EggGame::scrollBackground() {
+    const float h = m_winSize.height;
+    m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kBackgroundSpeed);
+    m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kBackgroundSpeed);
+    if (m_pBackground1->getPositionY() < -0.5f * h) {
+        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
+    } else if (m_pBackground2->getPositionY() < -0.5f * h) {
+        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
+    }
+}
+
+void EggGame::update(float) {
+    if (m_state != kStateOver) scrollBackground();
+    if (m_state != kStatePlaying) return;
+
+    tickInvincible();
+    movePipes();
+    checkHit();
+    checkScore();
+}
+
+void EggGame::movePipes() {
+    Node* gone = nullptr;
+    for (Node* pair : m_pipes) {
+        pair->setPositionY(pair->getPositionY() - kFallSpeed);
+        if (pair->getPositionY() < kPipeRecycleY) gone = pair;
+    }
+    if (!gone) return;
+
+    Node* topmost = m_pipes.front();
+    for (Node* pair : m_pipes) {
+        if (pair->getPositionY() > topmost->getPositionY()) topmost = pair;
+    }
+    const float y = topmost->getPositionY() + kPipeSpacing;
+    gone->setPosition(static_cast<float>(randomGapX()), y);
+    gone->setTag(kPipeFresh);
+}
+
+void EggGame::checkHit() {
+    const Vec2 egg = m_pRole->getPosition();
+    for (Node* pair : m_pipes) {
+        if (std::fabs(egg.y - pair->getPositionY()) >= kHitReachY) continue;
+        // Only the first pair within reach counts, hit or not.
+        if (std::fabs(egg.x - pair->getPositionX()) > kHitToleranceX) die();
+        return;
+    }
+}
+
+void EggGame::checkScore() {
+    const float eggY = m_pRole->getPositionY();
+    for (Node* pair : m_pipes) {
+        if (pair->getTag() != kPipeFresh || pair->getPositionY() >= eggY + kScoreLead) continue;
+        pair->setTag(kPipeScored);
+        addPoint();
+        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
+    }
+}
+
+void EggGame::dumpWorld(WorldWriter& world) const {
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.nodes("pipes", m_pipes);
+}
