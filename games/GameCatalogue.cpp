@@ -8,6 +8,7 @@
 #include "core/ValueSystem.h"
 #include "games/BaseballGame.h"
 #include "games/BirdGame.h"
+#include "games/BodyGame.h"
 #include "games/CatGame.h"
 #include "games/CloudGame.h"
 #include "games/EggGame.h"
@@ -53,7 +54,7 @@ const tGameInfo kGameInfoTable[kGameCount] = {
     {"soap",     &placeholderScene<kGameSoap>,     "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
     {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
     {"cloud",    &CloudGame::createScene,          "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},
-    {"body",     &placeholderScene<kGameBody>,     "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
+    {"body",     &BodyGame::createScene,           "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
     {"race",     &placeholderScene<kGameRace>,     "race_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 13, 25, 40, 45, "race"},
     {"throw",    &placeholderScene<kGameThrow>,    "throw_bg.png",    1, nullptr,              0,   0, kLayoutStill,   1.0f, 14, 26, 41, 46, "throw"},
 };

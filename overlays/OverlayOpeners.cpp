@@ -3,22 +3,20 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "overlays/WheelLayer.h"
 
 using namespace pm;
 
 namespace {
 
-// Tags of the overlay kinds on the running scene (also their z-order).
-constexpr int kOverlayStore = 100;
-constexpr int kOverlayWheel = 101;
-constexpr int kOverlayPromote = 102;
-constexpr int kOverlayStory = 103;
-
-// The overlays of the store, wheel, story and promotion are made here once they exist.
 Node* makeOverlay(int kind, int page) {
-    (void)kind;
     (void)page;
-    return nullptr;
+    switch (kind) {
+        case kTagOverlayWheel:
+            return WheelLayer::create();
+        default:
+            return nullptr;
+    }
 }
 
 void openOverlay(int kind, int page) {
@@ -30,14 +28,14 @@ void openOverlay(int kind, int page) {
 }  // namespace
 
 void Global::showLayer_store() {
-    openOverlay(kOverlayStore, 0);
+    openOverlay(kTagOverlayStore, 0);
 }
 void Global::showLayer_wheel() {
-    openOverlay(kOverlayWheel, 0);
+    openOverlay(kTagOverlayWheel, 0);
 }
 void Global::showLayer_story() {
-    openOverlay(kOverlayStory, 0);
+    openOverlay(kTagOverlayStory, 0);
 }
 void Global::showLayer_promote(int page) {
-    openOverlay(kOverlayPromote, page);
+    openOverlay(kTagOverlayPromote, page);
 }

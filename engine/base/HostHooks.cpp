@@ -26,6 +26,15 @@ void HostHooks::addDumpField(const std::string& name, std::function<std::string(
     hooks().fields.emplace_back(name, std::move(jsonValue));
 }
 
+void HostHooks::removeDumpField(const std::string& name) {
+    auto& fields = hooks().fields;
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        if (it->first == name) {
+            fields.erase(it);
+            return;
+        }
+}
+
 const std::vector<std::pair<std::string, std::function<std::string()>>>& HostHooks::dumpFields() {
     return hooks().fields;
 }

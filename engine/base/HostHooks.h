@@ -12,6 +12,8 @@ class HostHooks {
 public:
     // Registers a field of the headless dump; `jsonValue` returns valid JSON. A name given twice replaces.
     static void addDumpField(const std::string& name, std::function<std::string()> jsonValue);
+    // Takes a field out of the dump again (a field present only while something is on screen).
+    static void removeDumpField(const std::string& name);
     // The registered fields in order of registration.
     static const std::vector<std::pair<std::string, std::function<std::string()>>>& dumpFields();
     // Who answers an open alert by its button text (the script's `answer`); true when one was answered.

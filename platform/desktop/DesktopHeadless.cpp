@@ -1,18 +1,22 @@
 // --headless: the scripted runner with the real engine, drawing off-screen only when a picture is asked for.
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/base/Scheduler.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
+#include "engine/network/HttpClient.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -33,6 +37,20 @@ bool needsPictures(const DesktopOptions& options) {
         if (c.verb == pm::ScriptCommand::Verb::SHOT) return true;
     }
     return false;
+}
+
+// With a time server of the tester's own, each frame first waits for the answers in flight, so a
+// request made in one frame is answered in the next and a script sees the same frames every run.
+void awaitAnswersEachFrame() {
+    static int target;
+    pm::Director::getInstance()->getScheduler()->scheduleUpdate(&target, -100, false, [](float) {
+        pm::network::HttpClient* client = pm::network::HttpClient::getInstance();
+        const int limit = client->getTimeoutForConnect() + client->getTimeoutForRead() + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limit);
+        while (client->pendingCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+            if (client->dispatchResponses() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
 }
 
 }  // namespace
@@ -78,6 +96,7 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
         pm::Director::getInstance()->setRenderBackend(backend.get());
     }
 
+    if (!options.timeUrl.empty()) awaitAnswersEachFrame();
     pm::HeadlessRunner runner(app, run);
     int code = runner.run();
     if (code != 0 && !runner.error().empty()) std::fprintf(stderr, "pellomar: %s\n", runner.error().c_str());

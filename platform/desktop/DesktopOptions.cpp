@@ -1,5 +1,7 @@
 #include "platform/desktop/DesktopOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -17,6 +19,11 @@ bool parseInt(const std::string& text, int& out) {
     return true;
 }
 
+bool parsePort(const std::string& text) {
+    int port = 0;
+    return parseInt(text, port) && port >= 1 && port <= 65535;
+}
+
 bool parseSize(const std::string& text, int& width, int& height) {
     size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
@@ -25,6 +32,39 @@ bool parseSize(const std::string& text, int& width, int& height) {
 }
 
 }  // namespace
+
+bool isUsableTimeUrl(const std::string& url) {
+    std::string lower;
+    for (char c : url) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u <= ' ' || u == 0x7f) return false;
+        lower += static_cast<char>(std::tolower(u));
+    }
+    size_t start = 0;
+    if (lower.rfind("http://", 0) == 0) {
+        start = 7;
+    } else if (lower.rfind("https://", 0) == 0) {
+        start = 8;
+    } else {
+        return false;
+    }
+    const size_t end = lower.find_first_of("/?#", start);
+    std::string authority = lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    // A bracketed IPv6 address holds colons of its own.
+    size_t hostEnd = 0;
+    if (!authority.empty() && authority[0] == '[') {
+        hostEnd = authority.find(']');
+        if (hostEnd == std::string::npos || hostEnd == 1) return false;
+        ++hostEnd;
+    } else {
+        hostEnd = std::min(authority.find(':'), authority.size());
+        if (hostEnd == 0) return false;
+    }
+    if (hostEnd == authority.size()) return true;
+    return authority[hostEnd] == ':' && parsePort(authority.substr(hostEnd + 1));
+}
 
 std::string desktopUsage() {
     return "Usage: pellomar [options]\n"
@@ -36,6 +76,7 @@ std::string desktopUsage() {
            "  --lang en|zh         language of the texts (default from the locale)\n"
            "  --size WxH           window (or headless frame) size in pixels\n"
            "  --mute               play no sound\n"
+           "  --time-url URL       ask this http(s) server's Date for the network time\n"
            "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
            "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
            "  --start game:N       open game N itself after the launch\n"
@@ -127,6 +168,15 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
             if (!takeValue(text)) return false;
             if (!parseSize(text, out.width, out.height)) {
                 error = "--size must be WIDTHxHEIGHT in pixels, like 640x1136, not \"" + text + "\"";
+                return false;
+            }
+        } else if (arg == "--time-url") {
+            if (!takeValue(out.timeUrl)) return false;
+            if (!isUsableTimeUrl(out.timeUrl)) {
+                error =
+                    "--time-url must be an http:// or https:// URL with a host, like "
+                    "http://127.0.0.1:8080/, not \"" +
+                    out.timeUrl + "\"";
                 return false;
             }
         } else if (arg == "--frames") {

@@ -12,6 +12,7 @@ struct DesktopOptions {
     int width = 0;         // frame size asked for with --size; 0 when not given
     int height = 0;
     bool mute = false;
+    std::string timeUrl;  // where the network time is asked for; empty: the build setting
     bool fullscreen = false;
     bool help = false;
 
@@ -29,6 +30,9 @@ struct DesktopOptions {
 // Parses argv (without the program name). False, with a message for the player in `error`, on an
 // unknown option, a missing or malformed value.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
+
+// True for an http or https URL with a host and nothing a request line could not carry.
+bool isUsableTimeUrl(const std::string& url);
 
 // The default writable directory: $XDG_DATA_HOME/pellomar, else ~/.local/share/pellomar.
 std::string defaultDataDir();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     pm::SimpleAudioEngine::getInstance()->setMuted(options.mute);
+    if (!options.timeUrl.empty()) TimeKeeping::setTimeUrl(options.timeUrl);
 
     if (!options.startKind.empty()) {
         const std::string kind = options.startKind;

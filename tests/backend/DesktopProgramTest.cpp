@@ -85,6 +85,8 @@ TEST_F(DesktopProgramTest, BadCommandLinesStopWithAClearErrorAndCode2) {
         {{"--start", "menu:1"}, "--start"},
         {{"--start", "game:12"}, "0 to 11"},
         {{"--mute=yes"}, "takes no value"},
+        {{"--time-url", "ftp://127.0.0.1/"}, "--time-url"},
+        {{"--time-url", "http://:80/"}, "--time-url"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -102,7 +104,7 @@ TEST_F(DesktopProgramTest, HelpNamesEveryOption) {
     Result r = run({"--help"});
     EXPECT_EQ(r.code, 0);
     for (const char* option : {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames",
-                               "--script", "--dump", "--screenshot", "--start"}) {
+                               "--script", "--dump", "--screenshot", "--start", "--time-url"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }

@@ -150,6 +150,10 @@ TEST_F(ServicesTest, HostHooksReplaceFieldsByName) {
     ASSERT_EQ(HostHooks::dumpFields().size(), 2u);
     EXPECT_EQ(HostHooks::dumpFields()[0].first, "slots");
     EXPECT_EQ(HostHooks::dumpFields()[0].second(), "[2]");
+    HostHooks::removeDumpField("slots");
+    HostHooks::removeDumpField("nothing");
+    ASSERT_EQ(HostHooks::dumpFields().size(), 1u);
+    EXPECT_EQ(HostHooks::dumpFields()[0].first, "game");
     EXPECT_EQ(HostHooks::listAlerts(), "[]");
     EXPECT_FALSE(HostHooks::answerAlert("OK"));
     HostHooks::setAlertAnswerer([](const std::string& b) { return b == "OK"; });

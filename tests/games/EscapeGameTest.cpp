@@ -10,6 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
+#include "engine/base/Director.h"
 #include "games/EscapeGame.h"
 #include "tests/games/GameTestSupport.h"
 
@@ -27,7 +28,9 @@ protected:
 
     EscapeGame* start(int role = 0) {
         ValueSystem::GetInstance()->setSecureData(kSlotRoleFirst + 3, role);
-        run(EscapeGame::createScene());
+        // A fresh scene each time, also when a case of a table already runs one.
+        Director::getInstance()->replaceScene(EscapeGame::createScene());
+        step();
         auto* game = dynamic_cast<EscapeGame*>(MiniGame::runningGame());
         EXPECT_NE(game, nullptr);
         return game;

@@ -1,0 +1,169 @@
+// The overlays through the real program: the wheel against a time server the test runs itself,
+// the store, a story and the promotion card, each opened, used and closed by a script.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../platform/LocalHttpServer.h"
+#include "overlays/WheelLayer.h"
+
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text of a field's value: up to the end of the object or array it opens, or of the plain value.
+// The dump writes its own fields as `"name": value` and the fields inside them without the space.
+std::string valueAt(const std::string& json, size_t at) {
+    size_t end = at;
+    int depth = 0;
+    bool inText = false;
+    for (; end < json.size(); ++end) {
+        const char c = json[end];
+        if (inText) {
+            if (c == '\\') ++end;
+            if (c == '"') inText = false;
+            continue;
+        }
+        if (c == '"') inText = true;
+        if (c == '{' || c == '[') ++depth;
+        if (c == '}' || c == ']') {
+            if (depth == 0) break;
+            if (--depth == 0) {
+                ++end;
+                break;
+            }
+        }
+        if (c == ',' && depth == 0) break;
+    }
+    return json.substr(at, end - at);
+}
+
+// A field of the dump itself.
+std::string top(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\": ";
+    const size_t at = json.find(key);
+    return at == std::string::npos ? "" : valueAt(json, at + key.size());
+}
+
+// A field inside one of the dump's values.
+std::string field(const std::string& json, const std::string& name) {
+    const std::string key = "\"" + name + "\":";
+    const size_t at = json.find(key);
+    return at == std::string::npos ? "" : valueAt(json, at + key.size());
+}
+
+double number(const std::string& json, const std::string& name) {
+    return std::atof(field(json, name).c_str());
+}
+
+class OverlaysRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/pellomar-overlays-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf " + quote(dir)).c_str()); }
+
+    // Runs the program headless on the script; the exit code.
+    int play(const std::string& script, const std::vector<std::string>& args) {
+        const std::string scriptPath = dir + "/run.script";
+        std::ofstream(scriptPath) << script;
+        std::string command = "cd " + quote(dir) + " && " + quote(PELLOMAR_BINARY) +
+                              " --headless --lang en --data-dir data --script run.script";
+        for (const std::string& a : args)
+            command += " " + quote(a);
+        command += " > run.log 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string dump(const std::string& name) { return readFile(dir + "/" + name); }
+    std::string log() { return readFile(dir + "/run.log"); }
+
+    std::string dir;
+};
+
+TEST_F(OverlaysRun, TheWheelSpinsAgainstTheLocalTimeServerPaysAndCountsDown) {
+    LocalHttpServer server(
+        "HTTP/1.1 200 OK\r\nDate: Wed, 23 Dec 2026 08:00:00 GMT\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\nok");
+    const std::string script =
+        "5 dump before.json\n"
+        "10 tap 320 288\n"  // the wheel button, there since the time arrived
+        "40 dump open.json\n"
+        "41 tap 320 568\n"   // spin
+        "100 tap 100 100\n"  // nothing while it turns
+        "102 dump turning.json\n"
+        "900 dump stopped.json\n"
+        "901 answer OK\n"
+        "910 tap 100 100\n"  // any tap closes once it stopped
+        "960 dump closed.json\n";
+    ASSERT_EQ(play(script, {"--start", "prepare:0", "--time-url", server.url()}), 0) << log();
+    EXPECT_GE(server.requests(), 2) << "asked again after the spin";
+
+    const std::string before = dump("before.json");
+    EXPECT_EQ(top(before, "wheel"), "") << "present only while open";
+    EXPECT_EQ(field(top(before, "prepare"), "wheel"), R"({"enabled":true,"countdown":""})");
+
+    const std::string open = top(dump("open.json"), "wheel");
+    ASSERT_NE(open, "null") << dump("open.json");
+    EXPECT_EQ(number(open, "spinState"), kSpinIdle);
+    EXPECT_EQ(number(open, "speed"), 800);
+    const int result = static_cast<int>(number(open, "result"));
+    ASSERT_GE(result, 0);
+    ASSERT_LT(result, kWheelSectorCount);
+    EXPECT_FLOAT_EQ(static_cast<float>(number(open, "targetAngle")), WheelLayer::targetAngleFor(result));
+
+    EXPECT_EQ(number(top(dump("turning.json"), "wheel"), "spinState"), kSpinning);
+
+    const std::string stopped = dump("stopped.json");
+    const std::string wheel = top(stopped, "wheel");
+    EXPECT_EQ(number(wheel, "spinState"), kSpinDone);
+    EXPECT_EQ(field(wheel, "rotation"), field(wheel, "targetAngle"));
+    EXPECT_NE(top(stopped, "alerts").find("You got"), std::string::npos) << top(stopped, "alerts");
+
+    const std::string closed = dump("closed.json");
+    EXPECT_EQ(top(closed, "wheel"), "");
+    EXPECT_EQ(top(closed, "lastSpinTime").rfind("\"2026-12-23 08:00:", 0), 0u) << top(closed, "lastSpinTime");
+    const std::string slots = top(closed, "slots");
+    const int gold = std::atoi(slots.substr(slots.find(',') + 1).c_str());
+    EXPECT_EQ(gold, 1000 + kWheelPrizes[result].gold);
+    const std::string button = field(top(closed, "prepare"), "wheel");
+    // A fresh six hours: this server's clock stands still, so a few seconds over rather than under.
+    EXPECT_NE(button.find("\"enabled\":false,\"countdown\":\"06:00:"), std::string::npos) << button;
+}
+
+TEST_F(OverlaysRun, ABadTimeUrlIsAClearErrorBeforeAnythingRuns) {
+    for (const char* url :
+         {"ftp://127.0.0.1/", "127.0.0.1:8080", "http://", "http://host:0/", "http://a b/"}) {
+        SCOPED_TRACE(url);
+        EXPECT_EQ(play("1 dump d.json\n", {"--time-url", url}), 2);
+        EXPECT_NE(log().find("--time-url"), std::string::npos) << log();
+        EXPECT_EQ(dump("d.json"), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+// A plain screen under the overlays that counts what reaches it, and helpers to open overlays.
+#pragma once
+
+#include "ScreenTestSupport.h"
+#include "engine/2d/Layer.h"
+#include "engine/base/EventListener.h"
+
+namespace overlaytest {
+
+// A window-sized layer that claims every touch and hears every key that reaches it.
+class CountingLayer : public pm::Layer {
+public:
+    static CountingLayer* create();
+    bool init() override;
+    int touches = 0;
+    int keys = 0;
+};
+
+class OverlayTest : public screentest::GameScreenTest {
+protected:
+    // A fresh stage running a scene with a CountingLayer.
+    CountingLayer* openPlainScreen();
+    // The running scene's child with the overlay kind's tag, as T.
+    template <class T>
+    static T* overlay(int tag) {
+        pm::Scene* scene = pm::Director::getInstance()->getRunningScene();
+        return scene ? dynamic_cast<T*>(scene->getChildByTag(tag)) : nullptr;
+    }
+    // A point on a node, in design points.
+    static pm::Vec2 worldOf(pm::Node* node);
+};
+
+}  // namespace overlaytest

@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "OverlayTestSupport.h"
+#include "core/Global.h"
+#include "core/ValueSystem.h"
+#include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/NotificationCenter.h"
+#include "overlays/WheelLayer.h"
+#include "screens/PrepareLayer.h"
+#include "widgets/MenuItemSpritePro.h"
+
+namespace {
+
+constexpr int kWeightSum = 14871;
+constexpr const char* kNetTime = "2026-12-23 08:00:00";
+
+class WheelLayerTest : public overlaytest::OverlayTest {
+protected:
+    WheelLayer* openWheel() {
+        Global::GetInstance()->showLayer_wheel();
+        step();
+        return overlay<WheelLayer>(kTagOverlayWheel);
+    }
+    // A seed whose first draw is `sector`.
+    static long seedFor(int sector) {
+        for (long seed = 1;; ++seed) {
+            srand48(seed);
+            if (WheelLayer::drawPrize() == sector) return seed;
+        }
+    }
+    // Opens the wheel with `sector` drawn and waits for the slide-in.
+    WheelLayer* openWheelOn(int sector) {
+        srand48(seedFor(sector));
+        WheelLayer* wheel = openWheel();
+        advance(0.5f);
+        return wheel;
+    }
+    // Presses spin and runs until the wheel stops; the seconds it turned.
+    float spinToRest(WheelLayer* wheel) {
+        tap(worldOf(wheel->getSpinItem()));
+        int frames = 2;
+        while (wheel->getSpinState() == kSpinning && frames < 60 * 30) {
+            step();
+            ++frames;
+        }
+        return wheel->getSpinTime();
+    }
+    PrepareLayer* openPrepareWithWheel() {
+        freshStage();
+        Global::GetInstance()->m_curGame = 0;
+        runScene(PrepareLayer::createScene());
+        pm::NotificationCenter::getInstance()->postNotification(kNotificationNetworkTime,
+                                                                TimeText::create(kNetTime));
+        return runningLayer<PrepareLayer>();
+    }
+};
+
+TEST_F(WheelLayerTest, DrawFindsTheSectorWhoseRunningWeightFirstExceedsTheNumber) {
+    struct Case {
+        int v, sector;
+    };
+    const Case cases[] = {{0, 0},      {1599, 0},   {1600, 1},           {14839, 13},
+                          {14840, 14}, {14841, 15}, {kWeightSum - 1, 15}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        EXPECT_EQ(WheelLayer::sectorForDraw(c.v), c.sector);
+    }
+}
+
+TEST_F(WheelLayerTest, SectorsComeOutInProportionToTheirWeights) {
+    srand48(20261225);
+    constexpr int kDraws = kWeightSum * 40;
+    int counts[kWheelSectorCount] = {};
+    for (int i = 0; i < kDraws; ++i)
+        ++counts[WheelLayer::drawPrize()];
+    double chiSquare = 0;
+    for (int s = 0; s < kWheelSectorCount; ++s) {
+        const double expected = static_cast<double>(kDraws) * kWheelPrizes[s].weight / kWeightSum;
+        chiSquare += (counts[s] - expected) * (counts[s] - expected) / expected;
+    }
+    // 15 degrees of freedom: 37.7 is exceeded by chance once in a thousand seeds.
+    EXPECT_LT(chiSquare, 37.7);
+    EXPECT_GT(counts[14], 0);
+    EXPECT_LT(counts[14], 120);
+}
+
+TEST_F(WheelLayerTest, OpeningDrawsThePrizeAndWaitsIdle) {
+    openPlainScreen();
+    srand48(7);
+    const int expected = WheelLayer::drawPrize();
+    srand48(7);
+    WheelLayer* wheel = openWheel();
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->getResult(), expected);
+    EXPECT_FLOAT_EQ(wheel->getTargetAngle(), static_cast<float>(720.0 - 22.5 * (expected + 0.5)));
+    EXPECT_EQ(wheel->getSpinState(), kSpinIdle);
+    EXPECT_FLOAT_EQ(wheel->getSpeed(), 800);
+    EXPECT_EQ(wheel->getLocalZOrder(), kTagOverlayWheel);
+    EXPECT_TRUE(wheel->getSpinItem()->isEnabled());
+    EXPECT_TRUE(wheel->getCloseItem()->isEnabled());
+}
+
+TEST_F(WheelLayerTest, EverySectorComesToRestUnderTheArrow) {
+    for (int sector = 0; sector < kWheelSectorCount; ++sector) {
+        SCOPED_TRACE(sector);
+        openPlainScreen();
+        WheelLayer* wheel = openWheelOn(sector);
+        ASSERT_EQ(wheel->getResult(), sector);
+        const float seconds = spinToRest(wheel);
+        ASSERT_EQ(wheel->getSpinState(), kSpinDone);
+        // The last sector starts its creep the furthest round: just over 13 s; the first, under 8 s.
+        EXPECT_GE(seconds, 5.0f);
+        EXPECT_LE(seconds, 13.5f);
+        const float rotation = wheel->getWheel()->getRotation();
+        EXPECT_EQ(rotation, wheel->getTargetAngle());
+        // The sector's centre, turned clockwise with the wheel, points straight up.
+        const double up = std::fmod(22.5 * (sector + 0.5) + rotation, 360.0);
+        EXPECT_NEAR(std::min(up, 360.0 - up), 0.0, 1e-3);
+    }
+}
+
+TEST_F(WheelLayerTest, TheSpinIgnoresTapsAndTheBackKeyUntilItStops) {
+    overlaytest::CountingLayer* screen = openPlainScreen();
+    WheelLayer* wheel = openWheelOn(3);
+    tap(worldOf(wheel->getSpinItem()));
+    EXPECT_EQ(wheel->getSpinState(), kSpinning);
+    EXPECT_FALSE(wheel->getSpinItem()->isEnabled());
+    EXPECT_FALSE(wheel->getCloseItem()->isEnabled());
+    EXPECT_EQ(wheel->getCloseItem()->getColor(), pm::Color3B(130, 130, 130));
+    advance(1.0f);
+    tap(pm::Vec2(100, 100));
+    tap(worldOf(wheel->getCloseItem()));
+    backKey();
+    step();
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), wheel);
+    EXPECT_EQ(wheel->getSpinState(), kSpinning);
+    EXPECT_EQ(screen->touches, 0) << "the overlay swallows every touch";
+    EXPECT_EQ(screen->keys, 1) << "keys are not consumed";
+
+    spinToRest(wheel);
+    EXPECT_TRUE(wheel->getCloseItem()->isEnabled());
+    EXPECT_EQ(wheel->getCloseItem()->getColor(), pm::Color3B::WHITE);
+    EXPECT_FALSE(wheel->getSpinItem()->isEnabled());
+    tap(pm::Vec2(100, 100));  // after the stop any tap closes
+    advance(0.6f);
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
+    EXPECT_EQ(screen->touches, 0);
+}
+
+TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved) {
+    PrepareLayer* prepare = openPrepareWithWheel();
+    ASSERT_NE(prepare->getWheelItem(), nullptr);
+    setGold(5);
+    WheelLayer* wheel = openWheelOn(4);  // 200 gold
+    const int interstitials = m_activity.countOf("showInterstitial");
+    spinToRest(wheel);
+    ASSERT_EQ(wheel->getSpinState(), kSpinDone);
+    Global* global = Global::GetInstance();
+    const std::string stamp =
+        Global::getTimeStringBySeconds(global->m_netSeconds + static_cast<int>(global->m_netElapsed));
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
+    EXPECT_NE(stamp, kNetTime) << "the network clock ran on while the screen was open";
+    EXPECT_EQ(prepare->getWheelItem(), nullptr);
+    EXPECT_EQ(m_activity.countOf("showInterstitial"), interstitials + 1);
+    ASSERT_FALSE(m_activity.alerts().empty());
+    EXPECT_EQ(m_activity.alerts().back().title, "Congratulations!");
+    EXPECT_EQ(m_activity.alerts().back().message, "You got 200 gold!");
+
+    step(58);
+    EXPECT_EQ(gold(), 5);
+    advance(0.1f);
+    EXPECT_EQ(gold(), 205);
+    EXPECT_EQ(prepare->getGoldLabel()->getString(), "205");
+
+    // The saved spin survives a reload, and the next network time brings a countdown.
+    ValueSystem::GetInstance()->read();
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
+    prepare->receiveNetworkTime(stamp);
+    ASSERT_NE(prepare->getWheelItem(), nullptr);
+    EXPECT_FALSE(prepare->getWheelItem()->isEnabled());
+}
+
+TEST_F(WheelLayerTest, ClosingBeforeTheSpinPaysNothingAndLeavesTheWheelAvailable) {
+    PrepareLayer* prepare = openPrepareWithWheel();
+    setGold(5);
+    WheelLayer* wheel = openWheelOn(0);
+    tap(worldOf(wheel->getCloseItem()));
+    advance(0.6f);
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
+    advance(2);
+    EXPECT_EQ(gold(), 5);
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, "");
+    ASSERT_NE(prepare->getWheelItem(), nullptr);
+    EXPECT_TRUE(prepare->getWheelItem()->isEnabled());
+
+    // The back key closes it too; the next opening draws afresh.
+    openPlainScreen();
+    wheel = openWheelOn(9);
+    backKey();
+    advance(0.6f);
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, "");
+    EXPECT_EQ(openWheelOn(2)->getResult(), 2);
+}
+
+TEST_F(WheelLayerTest, TheFrameDimsSlidesAndOpensOncePerKind) {
+    openPlainScreen();
+    WheelLayer* wheel = openWheel();
+    ASSERT_NE(wheel, nullptr);
+    pm::LayerColor* dimmer = wheel->getDimmer();
+    ASSERT_NE(dimmer, nullptr);
+    EXPECT_EQ(dimmer->getLocalZOrder(), -3);
+    EXPECT_EQ(dimmer->getTag(), kTagDimmer);
+    EXPECT_LT(wheel->getContent()->getPositionY(), -1000);
+    advance(0.6f);
+    EXPECT_EQ(dimmer->getOpacity(), 200);
+    EXPECT_EQ(dimmer->getDisplayedOpacity(), 200);
+    EXPECT_FLOAT_EQ(wheel->getContent()->getPositionY(), 0);
+    EXPECT_EQ(wheel->getTouchPriority(), -300);
+
+    Global::GetInstance()->showLayer_wheel();
+    step();
+    EXPECT_EQ(pm::Director::getInstance()->getRunningScene()->getChildrenCount(), 2u);
+
+    // Two closes in a row slide it out once.
+    wheel->backCB(nullptr);
+    wheel->backCB(nullptr);
+    advance(0.25f);
+    EXPECT_GT(dimmer->getOpacity(), 0);
+    advance(0.3f);
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
+}
+
+}  // namespace
