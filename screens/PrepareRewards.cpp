@@ -115,11 +115,11 @@ void PrepareLayer::receiveNetworkTime(const std::string& timeText) {
     if (lastSpin.empty()) {
         m_secondsSinceSpin = static_cast<float>(kWheelInterval);  // never spun: long ago
     } else {
-        // A spin after the network time (a damaged save, a server clock far behind) counts as
-        // just made, so the wait never exceeds the interval.
+        // A spin far after the network time (a damaged save, a server clock far behind) counts as
+        // one interval after it, so the wait stays a countdown and never overflows.
         const int since = Global::getIntervalBetween(Global::genTimeSeperateParaByString(lastSpin),
                                                      Global::genTimeSeperateParaByString(timeText));
-        m_secondsSinceSpin = static_cast<float>(std::max(0, since));
+        m_secondsSinceSpin = static_cast<float>(std::max(-kWheelInterval, since));
     }
     refreshWheel();
 }
