@@ -152,9 +152,14 @@ std::string extractDateField(const std::string& headers) {
         if (next == std::string::npos) break;
         line = next + 1;
     }
-    // "Date: Sat, " comes before the day of month.
-    if (at == std::string::npos || headers.size() < at + 11) return std::string();
-    return headers.substr(at + 11, 25);
+    if (at == std::string::npos) return std::string();
+    // Optional whitespace after the colon, then "Sat, " before the day of month.
+    size_t from = at + 5;
+    while (from < headers.size() && (headers[from] == ' ' || headers[from] == '\t'))
+        ++from;
+    from += 5;
+    if (headers.size() < from) return std::string();
+    return headers.substr(from, 25);
 }
 
 std::string dateFieldToTimeText(const std::string& field) {

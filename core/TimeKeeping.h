@@ -53,8 +53,9 @@ std::string timeTextBySeconds(int seconds);
 
 // Month number of a Date-header month name ("Jan" 1 ... "Dec" 12); unknown names give 1.
 int monthFromName(const std::string& name);
-// Finds the first Date header line (name in any case) in raw response headers and returns its
-// 25 characters starting at the day of month. Empty when there is none or it is cut short.
+// Finds the first Date header line (name in any case, any spaces or tabs after the colon) in raw
+// response headers and returns its 25 characters starting at the day of month. Empty when there is
+// none or it is cut short.
 std::string extractDateField(const std::string& headers);
 // "20 Dec 2014 21:53:00 GMT" -> "2014-12-20 21:53:00". Empty when the text is not of that form,
 // so a damaged header never becomes a malformed time text.

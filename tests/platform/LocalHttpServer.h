@@ -6,13 +6,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 
 // A one-answer-fits-all HTTP server on 127.0.0.1, on a port of its own choosing.
 class LocalHttpServer {
 public:
-    explicit LocalHttpServer(std::string response) : m_response(std::move(response)) {
+    // What follows the answer, until the client hangs up: nothing, bytes as fast as they go, or
+    // one byte every 100 ms.
+    enum class Tail { kNone, kEndless, kTrickle };
+
+    explicit LocalHttpServer(std::string response, Tail tail = Tail::kNone)
+        : m_response(std::move(response)), m_tail(tail) {
         m_listen = socket(AF_INET, SOCK_STREAM, 0);
         int one = 1;
         setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -68,11 +74,21 @@ private:
                 if (n <= 0) break;
                 sent += static_cast<size_t>(n);
             }
+            sendTail(c);
             close(c);
         }
     }
 
+    void sendTail(int c) {
+        const std::string chunk(m_tail == Tail::kEndless ? 65536 : 1, 'x');
+        while (m_tail != Tail::kNone && !m_stop) {
+            if (send(c, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) return;
+            if (m_tail == Tail::kTrickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
     std::string m_response;
+    Tail m_tail;
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
