@@ -3,6 +3,7 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "overlays/StoreLayer.h"
 #include "overlays/WheelLayer.h"
 
 using namespace pm;
@@ -12,6 +13,8 @@ namespace {
 Node* makeOverlay(int kind, int page) {
     (void)page;
     switch (kind) {
+        case kTagOverlayStore:
+            return StoreLayer::create();
         case kTagOverlayWheel:
             return WheelLayer::create();
         default:

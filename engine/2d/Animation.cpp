@@ -11,22 +11,16 @@
 namespace pm {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* frame, float delayUnits) {
-    auto* f = new AnimationFrame();
-    if (frame) frame->retain();
-    f->_frame = frame;
-    f->_delayUnits = delayUnits;
-    f->autorelease();
-    return f;
+    return makeAutoreleased<AnimationFrame>([&](AnimationFrame* f) {
+        f->_frame = frame;
+        f->_delayUnits = delayUnits;
+    });
 }
 
-AnimationFrame::~AnimationFrame() {
-    if (_frame) _frame->release();
-}
+AnimationFrame::~AnimationFrame() = default;
 
 Animation* Animation::create() {
-    auto* a = new Animation();
-    a->autorelease();
-    return a;
+    return makeAutoreleased<Animation>();
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delayPerUnit,
@@ -81,21 +75,11 @@ void AnimationCache::destroyInstance() {
     g_instance = nullptr;
 }
 
-AnimationCache::~AnimationCache() {
-    for (auto& kv : _animations)
-        kv.second->release();
-}
+AnimationCache::~AnimationCache() = default;
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {
     if (!animation) return;
-    animation->retain();
-    auto it = _animations.find(name);
-    if (it != _animations.end()) {
-        it->second->release();
-        it->second = animation;
-    } else {
-        _animations[name] = animation;
-    }
+    _animations[name] = animation;
 }
 
 Animation* AnimationCache::getAnimation(const std::string& name) const {
@@ -106,7 +90,6 @@ Animation* AnimationCache::getAnimation(const std::string& name) const {
 void AnimationCache::removeAnimation(const std::string& name) {
     auto it = _animations.find(name);
     if (it == _animations.end()) return;
-    it->second->release();
     _animations.erase(it);
 }
 

@@ -19,8 +19,9 @@ public:
     void setDelayUnits(float d) { _delayUnits = d; }
 
 private:
+    friend struct RefFactory;
     AnimationFrame() = default;
-    SpriteFrame* _frame = nullptr;
+    RefPtr<SpriteFrame> _frame;
     float _delayUnits = 1;
 };
 
@@ -49,6 +50,7 @@ public:
     const Vector<AnimationFrame*>& getFrames() const { return _frames; }
 
 private:
+    friend struct RefFactory;
     Animation() = default;
     Vector<AnimationFrame*> _frames;
     float _delayPerUnit = 0;
@@ -74,7 +76,7 @@ public:
 private:
     AnimationCache() = default;
     ~AnimationCache();
-    std::unordered_map<std::string, Animation*> _animations;
+    std::unordered_map<std::string, RefPtr<Animation>> _animations;
 };
 
 }  // namespace pm

@@ -27,25 +27,18 @@ namespace pm {
 
 LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, int startCharMap) {
-    auto* l = new LabelAtlas();
-    if (l->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<LabelAtlas>([&](LabelAtlas* l) {
+        return l->initWithString(text, charMapFile, itemWidth, itemHeight, startCharMap);
+    });
 }
 
-LabelAtlas::~LabelAtlas() {
-    if (_texture) _texture->release();
-}
+LabelAtlas::~LabelAtlas() = default;
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, int startCharMap) {
     if (itemWidth <= 0 || itemHeight <= 0) return false;
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(charMapFile);
     if (!tex) return false;
-    tex->retain();
     _texture = tex;
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
@@ -180,18 +173,12 @@ LabelTTF* LabelTTF::create() {
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontFile, float fontSize,
                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
-    auto* l = new LabelTTF();
-    if (l->initWithString(text, fontFile, fontSize, dimensions, hAlignment, vAlignment)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<LabelTTF>([&](LabelTTF* l) {
+        return l->initWithString(text, fontFile, fontSize, dimensions, hAlignment, vAlignment);
+    });
 }
 
-LabelTTF::~LabelTTF() {
-    if (_texture) _texture->release();
-}
+LabelTTF::~LabelTTF() = default;
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontFile, float fontSize,
                               const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
@@ -260,10 +247,7 @@ void LabelTTF::disableShadow() {
 }
 
 void LabelTTF::render() {
-    if (_texture) {
-        _texture->release();
-        _texture = nullptr;
-    }
+    _texture = nullptr;
     std::shared_ptr<Font> font = _fontFile.empty() ? nullptr : loadFont(_fontFile);
     if (!font || !font->ok || _string.empty()) {
         setContentSize(_dimensions);
@@ -406,7 +390,7 @@ void LabelTTF::render() {
         rgba[i * 4 + 2] = uint8_t(_fillColor.b * a / outA);
         rgba[i * 4 + 3] = uint8_t(outA * 255);
     }
-    _texture = new Texture2D();
+    _texture = RefPtr<Texture2D>::adopt(new Texture2D());
     _texture->initWithData(rgba.data(), W, H, PixelFormat::RGBA8888);
     setContentSize(Size(float(W), float(H)));
     float w = float(W), h = float(H);

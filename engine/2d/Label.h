@@ -33,7 +33,7 @@ public:
 protected:
     void rebuild();
     std::string _string;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     int _itemWidth = 0, _itemHeight = 0, _startChar = 0;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::vector<V3F_C4B_T2F_Quad> _quads, _worldQuads;
@@ -88,7 +88,7 @@ protected:
     bool _shadow = false;
     Size _shadowOffset;
     float _shadowOpacity = 0, _shadowBlur = 0;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     V3F_C4B_T2F_Quad _quad, _worldQuad;
     QuadCommand _command;
 };

@@ -7,13 +7,7 @@
 namespace pm {
 
 Scene* Scene::create() {
-    auto* s = new Scene();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return makeAutoreleased<Scene>(&Scene::init);
 }
 
 bool Scene::init() {
@@ -24,13 +18,7 @@ bool Scene::init() {
 }
 
 Layer* Layer::create() {
-    auto* l = new Layer();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<Layer>(&Layer::init);
 }
 
 bool Layer::init() {
@@ -41,33 +29,16 @@ bool Layer::init() {
 }
 
 LayerColor* LayerColor::create() {
-    auto* l = new LayerColor();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<LayerColor>(&LayerColor::init);
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<LayerColor>([&](LayerColor* l) { return l->initWithColor(color); });
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
-    auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return makeAutoreleased<LayerColor>(
+        [&](LayerColor* l) { return l->initWithColor(color, width, height); });
 }
 
 bool LayerColor::init() {

@@ -14,10 +14,7 @@ MenuItem* MenuItem::create() {
 }
 
 MenuItem* MenuItem::create(const ccMenuCallback& callback) {
-    auto* m = new MenuItem();
-    m->initWithCallback(callback);
-    m->autorelease();
-    return m;
+    return makeAutoreleased<MenuItem>([&](MenuItem* m) { m->initWithCallback(callback); });
 }
 
 bool MenuItem::initWithCallback(const ccMenuCallback& callback) {
@@ -62,13 +59,8 @@ MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disab
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                        const ccMenuCallback& callback) {
-    auto* m = new MenuItemSprite();
-    if (m->initWithNormalSprite(normal, selected, disabled, callback)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return makeAutoreleased<MenuItemSprite>(
+        [&](MenuItemSprite* m) { return m->initWithNormalSprite(normal, selected, disabled, callback); });
 }
 
 bool MenuItemSprite::initWithNormalSprite(Node* normal, Node* selected, Node* disabled,
@@ -149,13 +141,7 @@ Menu* Menu::createWithItem(MenuItem* item) {
 }
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& items) {
-    auto* m = new Menu();
-    if (m->initWithArray(items)) {
-        m->autorelease();
-        return m;
-    }
-    delete m;
-    return nullptr;
+    return makeAutoreleased<Menu>([&](Menu* m) { return m->initWithArray(items); });
 }
 
 Menu* Menu::create(MenuItem* item, ...) {
@@ -208,7 +194,6 @@ void Menu::onEnter() {
     Layer::onEnter();
     if (_touchListener) return;
     _touchListener = EventListenerTouchOneByOne::create();
-    _touchListener->retain();
     _touchListener->setSwallowTouches(true);
     _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
     _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
@@ -225,7 +210,6 @@ void Menu::onExit() {
     }
     if (_touchListener) {
         _eventDispatcher->removeEventListener(_touchListener);
-        _touchListener->release();
         _touchListener = nullptr;
     }
     Layer::onExit();

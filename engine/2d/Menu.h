@@ -101,7 +101,7 @@ protected:
     bool _enabled = false;
     State _state = State::WAITING;
     MenuItem* _selectedItem = nullptr;
-    EventListenerTouchOneByOne* _touchListener = nullptr;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
 };
 
 }  // namespace pm

@@ -18,13 +18,7 @@ unsigned long g_globalOrderOfArrival = 1;
 }
 
 Node* Node::create() {
-    auto* n = new Node();
-    if (n->init()) {
-        n->autorelease();
-        return n;
-    }
-    delete n;
-    return nullptr;
+    return makeAutoreleased<Node>(&Node::init);
 }
 
 Node::Node() {
@@ -40,7 +34,7 @@ Node::~Node() {
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
-    if (_userObject) _userObject->release();
+    _userObject = nullptr;
 }
 
 bool Node::init() {
@@ -239,8 +233,6 @@ void Node::setCascadeOpacityEnabled(bool enabled) {
 }
 
 void Node::setUserObject(Ref* object) {
-    if (object) object->retain();
-    if (_userObject) _userObject->release();
     _userObject = object;
 }
 

@@ -241,7 +241,7 @@ protected:
     Color3B _realColor, _displayedColor;
     uint8_t _realOpacity = 255, _displayedOpacity = 255;
     bool _cascadeColorEnabled = false, _cascadeOpacityEnabled = false;
-    Ref* _userObject = nullptr;
+    RefPtr<Ref> _userObject;
     void* _userData = nullptr;
     Vector<Node*> _children;
     Node* _parent = nullptr;

@@ -56,9 +56,7 @@ float clamp01(float v) {
 }
 }  // namespace
 
-ParticleSystem::~ParticleSystem() {
-    if (_texture) _texture->release();
-}
+ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithTotalParticles(int count) {
     _totalParticles = std::max(0, count);
@@ -166,8 +164,6 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 
 void ParticleSystem::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
     _texture = texture;
 }
 
@@ -316,23 +312,13 @@ void ParticleSystem::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
 }
 
 ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plist) {
-    auto* p = new ParticleSystemQuad();
-    if (p->initWithFile(plist)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return makeAutoreleased<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithFile(plist); });
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithTotalParticles(int count) {
-    auto* p = new ParticleSystemQuad();
-    if (p->initWithTotalParticles(count)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return makeAutoreleased<ParticleSystemQuad>(
+        [&](ParticleSystemQuad* p) { return p->initWithTotalParticles(count); });
 }
 
 }  // namespace pm

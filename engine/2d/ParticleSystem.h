@@ -72,7 +72,7 @@ protected:
     std::vector<Particle> _particles;
     std::vector<V3F_C4B_T2F_Quad> _quads;
     QuadCommand _command;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     Mode _mode = Mode::GRAVITY;
     PositionType _positionType = PositionType::FREE;

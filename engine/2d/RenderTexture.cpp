@@ -11,19 +11,11 @@
 namespace pm {
 
 RenderTexture* RenderTexture::create(int width, int height, PixelFormat format) {
-    auto* r = new RenderTexture();
-    if (r->initWithWidthAndHeight(width, height, format)) {
-        r->autorelease();
-        return r;
-    }
-    delete r;
-    return nullptr;
+    return makeAutoreleased<RenderTexture>(
+        [&](RenderTexture* r) { return r->initWithWidthAndHeight(width, height, format); });
 }
 
-RenderTexture::~RenderTexture() {
-    if (_sprite) _sprite->release();
-    if (_texture) _texture->release();
-}
+RenderTexture::~RenderTexture() = default;
 
 bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat) {
     if (width <= 0 || height <= 0) return false;
@@ -32,11 +24,10 @@ bool RenderTexture::initWithWidthAndHeight(int width, int height, PixelFormat) {
     _backend = Director::getInstance()->getRenderBackend();
     _target = _backend->createRenderTarget(width, height);
     if (!_target) return false;
-    _texture = new Texture2D();
+    _texture = RefPtr<Texture2D>::adopt(new Texture2D());
     _texture->initWithRenderTarget(_target, width, height);
     _sprite = Sprite::createWithTexture(_texture);
     if (!_sprite) return false;
-    _sprite->retain();
     // Render targets come back bottom row first in texture space.
     _sprite->setFlippedY(true);
     setContentSize(Size(float(width), float(height)));

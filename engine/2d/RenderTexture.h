@@ -35,8 +35,8 @@ private:
     int _width = 0, _height = 0;
     uint32_t _target = 0;
     RenderBackend* _backend = nullptr;
-    Texture2D* _texture = nullptr;
-    Sprite* _sprite = nullptr;
+    RefPtr<Texture2D> _texture;
+    RefPtr<Sprite> _sprite;
     bool _clearNext = false;
     Color4F _clearColor{0, 0, 0, 0};
     bool _began = false;

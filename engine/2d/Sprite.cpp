@@ -9,48 +9,32 @@
 
 namespace pm {
 
-namespace {
-template <class F>
-Sprite* make(F init) {
-    auto* s = new Sprite();
-    if (init(s)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
-}
-}  // namespace
-
 Sprite* Sprite::create() {
-    return make([](Sprite* s) { return s->init(); });
+    return makeAutoreleased<Sprite>([](Sprite* s) { return s->init(); });
 }
 Sprite* Sprite::create(const std::string& filename) {
-    return make([&](Sprite* s) { return s->initWithFile(filename); });
+    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithFile(filename); });
 }
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
-    return make([&](Sprite* s) {
+    return makeAutoreleased<Sprite>([&](Sprite* s) {
         Texture2D* t = Director::getInstance()->getTextureCache()->addImage(filename);
         return t && s->initWithTexture(t, rect);
     });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture); });
+    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
-    return make([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
+    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect, rotated); });
 }
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
 }
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    return make([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
+    return makeAutoreleased<Sprite>([&](Sprite* s) { return s->initWithSpriteFrameName(name); });
 }
 
-Sprite::~Sprite() {
-    if (_texture) _texture->release();
-    if (_frame) _frame->release();
-}
+Sprite::~Sprite() = default;
 
 bool Sprite::init() {
     setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -92,8 +76,6 @@ bool Sprite::initWithSpriteFrameName(const std::string& name) {
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (!frame) return;
     if (frame != _frame) {
-        frame->retain();
-        if (_frame) _frame->release();
         _frame = frame;
     }
     _unflippedOffset = frame->getOffset();
@@ -116,8 +98,6 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
 
 void Sprite::setTexture(Texture2D* texture) {
     if (texture == _texture) return;
-    if (texture) texture->retain();
-    if (_texture) _texture->release();
     _texture = texture;
     updateBlendFromTexture();
 }

@@ -68,8 +68,8 @@ protected:
     void updateQuadGeometry();
     void updateBlendFromTexture();
 
-    Texture2D* _texture = nullptr;
-    SpriteFrame* _frame = nullptr;
+    RefPtr<Texture2D> _texture;
+    RefPtr<SpriteFrame> _frame;
     Rect _rect;
     bool _rectRotated = false;
     Vec2 _unflippedOffset;

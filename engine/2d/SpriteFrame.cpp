@@ -19,20 +19,16 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated,
                                             const Vec2& offset, const Size& originalSize) {
     if (!texture) return nullptr;
-    auto* f = new SpriteFrame();
-    texture->retain();
-    f->_texture = texture;
-    f->_rect = rect;
-    f->_rotated = rotated;
-    f->_offset = offset;
-    f->_originalSize = originalSize;
-    f->autorelease();
-    return f;
+    return makeAutoreleased<SpriteFrame>([&](SpriteFrame* f) {
+        f->_texture = texture;
+        f->_rect = rect;
+        f->_rotated = rotated;
+        f->_offset = offset;
+        f->_originalSize = originalSize;
+    });
 }
 
-SpriteFrame::~SpriteFrame() {
-    if (_texture) _texture->release();
-}
+SpriteFrame::~SpriteFrame() = default;
 
 SpriteFrame* SpriteFrame::clone() const {
     return createWithTexture(_texture, _rect, _rotated, _offset, _originalSize);

@@ -32,8 +32,9 @@ public:
     SpriteFrame* clone() const;
 
 private:
+    friend struct RefFactory;
     SpriteFrame() = default;
-    Texture2D* _texture = nullptr;
+    RefPtr<Texture2D> _texture;
     Rect _rect;
     bool _rotated = false;
     Vec2 _offset;

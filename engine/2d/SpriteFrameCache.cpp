@@ -164,14 +164,7 @@ bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) co
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
-    frame->retain();
-    auto it = _frames.find(name);
-    if (it != _frames.end()) {
-        it->second->release();
-        it->second = frame;
-    } else {
-        _frames[name] = frame;
-    }
+    _frames[name] = frame;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {
@@ -194,7 +187,6 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 void SpriteFrameCache::removeSpriteFrameByName(const std::string& name) {
     auto it = _frames.find(name);
     if (it == _frames.end()) return;
-    it->second->release();
     _frames.erase(it);
 }
 
@@ -202,13 +194,12 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
     // A frame shared by aliases counts one reference per alias.
     std::unordered_map<SpriteFrame*, unsigned> held;
     for (auto& kv : _frames)
-        held[kv.second]++;
+        held[kv.second.get()]++;
     std::set<SpriteFrame*> unused;
     for (auto& kv : held)
         if (kv.first->getReferenceCount() == kv.second) unused.insert(kv.first);
     for (auto it = _frames.begin(); it != _frames.end();) {
-        if (unused.count(it->second)) {
-            it->second->release();
+        if (unused.count(it->second.get())) {
             it = _frames.erase(it);
         } else {
             ++it;
@@ -220,8 +211,6 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 }
 
 void SpriteFrameCache::removeSpriteFrames() {
-    for (auto& kv : _frames)
-        kv.second->release();
     _frames.clear();
     _framesByFile.clear();
 }

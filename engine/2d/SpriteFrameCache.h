@@ -35,7 +35,7 @@ public:
 private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
-    std::unordered_map<std::string, SpriteFrame*> _frames;
+    std::unordered_map<std::string, RefPtr<SpriteFrame>> _frames;
     std::unordered_map<std::string, std::set<std::string>> _framesByFile;
 };
 

@@ -12,19 +12,14 @@ namespace {
 constexpr int kFadeLayerTag = 0xFADE;
 }
 
-TransitionScene::~TransitionScene() {
-    if (_inScene) _inScene->release();
-    if (_outScene) _outScene->release();
-}
+TransitionScene::~TransitionScene() = default;
 
 bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     if (!scene || !Scene::init()) return false;
     _duration = duration;
-    scene->retain();
     _inScene = scene;
     _outScene = Director::getInstance()->getRunningScene();
     if (!_outScene) _outScene = Scene::create();
-    _outScene->retain();
     return _inScene != _outScene;
 }
 
@@ -84,13 +79,8 @@ TransitionFade* TransitionFade::create(float duration, Scene* scene) {
 }
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* t = new TransitionFade();
-    if (t->initWithDuration(duration, scene, color)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return makeAutoreleased<TransitionFade>(
+        [&](TransitionFade* t) { return t->initWithDuration(duration, scene, color); });
 }
 
 bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {

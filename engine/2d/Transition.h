@@ -25,8 +25,8 @@ public:
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
 
 protected:
-    Scene* _inScene = nullptr;
-    Scene* _outScene = nullptr;
+    RefPtr<Scene> _inScene;
+    RefPtr<Scene> _outScene;
     float _duration = 0;
     bool _isInSceneOnTop = true;
     bool _handsOver = false;

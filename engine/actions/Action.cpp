@@ -54,16 +54,10 @@ void ActionInstant::step(float) {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     if (!action) return nullptr;
-    auto* r = new RepeatForever();
-    action->retain();
-    r->_inner = action;
-    r->autorelease();
-    return r;
+    return makeAutoreleased<RepeatForever>([&](RepeatForever* r) { r->_inner = action; });
 }
 
-RepeatForever::~RepeatForever() {
-    if (_inner) _inner->release();
-}
+RepeatForever::~RepeatForever() = default;
 
 RepeatForever* RepeatForever::clone() const {
     return create(_inner->clone());

@@ -92,7 +92,7 @@ public:
     ActionInterval* getInnerAction() const { return _inner; }
 
 private:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 }  // namespace pm

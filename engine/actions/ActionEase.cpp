@@ -47,14 +47,11 @@ float bounceEaseInOut(float t) {
 
 }  // namespace tweenfunc
 
-ActionEase::~ActionEase() {
-    if (_inner) _inner->release();
-}
+ActionEase::~ActionEase() = default;
 
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     initWithDuration(action->getDuration());
-    action->retain();
     _inner = action;
     return true;
 }
@@ -76,11 +73,10 @@ void ActionEase::update(float t) {
 #define PM_EASE_RATE(Name, Fn, Rev)                                               \
     Name* Name::create(ActionInterval* action, float rate) {                      \
         if (!action) return nullptr;                                              \
-        auto* e = new Name();                                                     \
-        e->initWithAction(action);                                                \
-        e->_rate = rate;                                                          \
-        e->autorelease();                                                         \
-        return e;                                                                 \
+        return makeAutoreleased<Name>([&](Name* e) {                              \
+            e->initWithAction(action);                                            \
+            e->_rate = rate;                                                      \
+        });                                                                       \
     }                                                                             \
     float Name::ease(float t) const {                                             \
         return tweenfunc::Fn(t, _rate);                                           \
@@ -98,11 +94,10 @@ PM_EASE_RATE(EaseOut, easeOut, EaseIn)
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     if (!action) return nullptr;
-    auto* e = new EaseInOut();
-    e->initWithAction(action);
-    e->_rate = rate;
-    e->autorelease();
-    return e;
+    return makeAutoreleased<EaseInOut>([&](EaseInOut* e) {
+        e->initWithAction(action);
+        e->_rate = rate;
+    });
 }
 float EaseInOut::ease(float t) const {
     return tweenfunc::easeInOut(t, _rate);
@@ -118,10 +113,7 @@ ActionEase* EaseInOut::reverse() const {
 #define PM_EASE_PLAIN(Name, Fn, Rev)                                   \
     Name* Name::create(ActionInterval* action) {                       \
         if (!action) return nullptr;                                   \
-        auto* e = new Name();                                          \
-        e->initWithAction(action);                                     \
-        e->autorelease();                                              \
-        return e;                                                      \
+        return makeAutoreleased<Name>(&Name::initWithAction, action);  \
     }                                                                  \
     float Name::ease(float t) const {                                  \
         return tweenfunc::Fn(t);                                       \

@@ -17,7 +17,7 @@ public:
     virtual float ease(float t) const = 0;
 
 protected:
-    ActionInterval* _inner = nullptr;
+    RefPtr<ActionInterval> _inner;
 };
 
 // t^rate.

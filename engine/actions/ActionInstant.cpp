@@ -4,16 +4,8 @@
 
 namespace pm {
 
-namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
-}  // namespace
-
 Show* Show::create() {
-    return finish(new Show());
+    return makeAutoreleased<Show>();
 }
 void Show::update(float) {
     if (_target) _target->setVisible(true);
@@ -26,7 +18,7 @@ ActionInstant* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return finish(new Hide());
+    return makeAutoreleased<Hide>();
 }
 void Hide::update(float) {
     if (_target) _target->setVisible(false);
@@ -39,9 +31,7 @@ ActionInstant* Hide::reverse() const {
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf();
-    a->_cleanup = cleanup;
-    return finish(a);
+    return makeAutoreleased<RemoveSelf>([&](RemoveSelf* a) { a->_cleanup = cleanup; });
 }
 void RemoveSelf::update(float) {
     if (_target) _target->removeFromParentAndCleanup(_cleanup);
@@ -51,22 +41,17 @@ RemoveSelf* RemoveSelf::clone() const {
 }
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
-    auto* a = new CallFunc();
-    a->_function = func;
-    return finish(a);
+    return makeAutoreleased<CallFunc>([&](CallFunc* a) { a->_function = func; });
 }
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
-    auto* a = new CallFunc();
-    if (target) target->retain();
-    a->_selectorTarget = target;
-    a->_selector = selector;
-    return finish(a);
+    return makeAutoreleased<CallFunc>([&](CallFunc* a) {
+        a->_selectorTarget = target;
+        a->_selector = selector;
+    });
 }
 
-CallFunc::~CallFunc() {
-    if (_selectorTarget) _selectorTarget->release();
-}
+CallFunc::~CallFunc() = default;
 
 void CallFunc::update(float) {
     // Keep ourselves alive: the call-back may remove the node running us.
@@ -85,22 +70,17 @@ CallFunc* CallFunc::clone() const {
 }
 
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
-    auto* a = new CallFuncN();
-    a->_function = func;
-    return finish(a);
+    return makeAutoreleased<CallFuncN>([&](CallFuncN* a) { a->_function = func; });
 }
 
 CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
-    auto* a = new CallFuncN();
-    if (target) target->retain();
-    a->_selectorTarget = target;
-    a->_selector = selector;
-    return finish(a);
+    return makeAutoreleased<CallFuncN>([&](CallFuncN* a) {
+        a->_selectorTarget = target;
+        a->_selector = selector;
+    });
 }
 
-CallFuncN::~CallFuncN() {
-    if (_selectorTarget) _selectorTarget->release();
-}
+CallFuncN::~CallFuncN() = default;
 
 void CallFuncN::update(float) {
     RefPtr<CallFuncN> keep(this);

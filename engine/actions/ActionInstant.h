@@ -47,7 +47,7 @@ public:
 
 protected:
     std::function<void()> _function;
-    Ref* _selectorTarget = nullptr;
+    RefPtr<Ref> _selectorTarget;
     SEL_CallFunc _selector = nullptr;
 };
 
@@ -62,7 +62,7 @@ public:
 
 protected:
     std::function<void(Node*)> _function;
-    Ref* _selectorTarget = nullptr;
+    RefPtr<Ref> _selectorTarget;
     SEL_CallFuncN _selector = nullptr;
 };
 

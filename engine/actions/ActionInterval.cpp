@@ -12,16 +12,10 @@
 namespace pm {
 
 namespace {
-template <class T>
-T* finish(T* a) {
-    a->autorelease();
-    return a;
-}
-
 // No-op closing action for one-element sequences.
 class ExtraAction : public ActionInstant {
 public:
-    static ExtraAction* create() { return finish(new ExtraAction()); }
+    static ExtraAction* create() { return makeAutoreleased<ExtraAction>(); }
     ExtraAction* clone() const override { return create(); }
     ExtraAction* reverse() const override { return create(); }
 };
@@ -51,15 +45,11 @@ Vector<FiniteTimeAction*> listOf(FiniteTimeAction* first, va_list args) {
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return nullptr;
-    auto* s = new Sequence();
-    s->initWithTwoActions(one, two);
-    return finish(s);
+    return makeAutoreleased<Sequence>([&](Sequence* s) { s->initWithTwoActions(one, two); });
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     initWithDuration(one->getDuration() + two->getDuration());
-    one->retain();
-    two->retain();
     _actions[0] = one;
     _actions[1] = two;
     return true;
@@ -78,10 +68,7 @@ Sequence* Sequence::create(FiniteTimeAction* action1, ...) {
     return create(list);
 }
 
-Sequence::~Sequence() {
-    if (_actions[0]) _actions[0]->release();
-    if (_actions[1]) _actions[1]->release();
-}
+Sequence::~Sequence() = default;
 
 Sequence* Sequence::clone() const {
     return createWithTwoActions(_actions[0]->clone(), _actions[1]->clone());
@@ -142,9 +129,7 @@ void Sequence::update(float t) {
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     if (!one || !two) return nullptr;
-    auto* s = new Spawn();
-    s->initWithTwoActions(one, two);
-    return finish(s);
+    return makeAutoreleased<Spawn>([&](Spawn* s) { s->initWithTwoActions(one, two); });
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -155,8 +140,6 @@ bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
         two = Sequence::createWithTwoActions(two, DelayTime::create(d1 - d2));
     else if (d1 < d2)
         one = Sequence::createWithTwoActions(one, DelayTime::create(d2 - d1));
-    one->retain();
-    two->retain();
     _one = one;
     _two = two;
     return true;
@@ -175,10 +158,7 @@ Spawn* Spawn::create(FiniteTimeAction* action1, ...) {
     return create(list);
 }
 
-Spawn::~Spawn() {
-    if (_one) _one->release();
-    if (_two) _two->release();
-}
+Spawn::~Spawn() = default;
 
 Spawn* Spawn::clone() const {
     return createWithTwoActions(_one->clone(), _two->clone());
@@ -212,19 +192,16 @@ void Spawn::update(float t) {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     if (!action) return nullptr;
-    auto* r = new Repeat();
-    r->initWithDuration(action->getDuration() * times);
-    action->retain();
-    r->_inner = action;
-    r->_times = times;
-    r->_innerIsInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
-    // An instant action repeated is still instant in effect; it runs its count in one step.
-    return finish(r);
+    return makeAutoreleased<Repeat>([&](Repeat* r) {
+        r->initWithDuration(action->getDuration() * times);
+        r->_inner = action;
+        r->_times = times;
+        r->_innerIsInstant = dynamic_cast<ActionInstant*>(action) != nullptr;
+        // An instant action repeated is still instant in effect; it runs its count in one step.
+    });
 }
 
-Repeat::~Repeat() {
-    if (_inner) _inner->release();
-}
+Repeat::~Repeat() = default;
 
 Repeat* Repeat::clone() const {
     return create(_inner->clone(), _times);
@@ -281,9 +258,7 @@ void Repeat::update(float t) {
 // ---- DelayTime
 
 DelayTime* DelayTime::create(float d) {
-    auto* a = new DelayTime();
-    a->initWithDuration(d);
-    return finish(a);
+    return makeAutoreleased<DelayTime>([&](DelayTime* a) { a->initWithDuration(d); });
 }
 void DelayTime::update(float) {}
 DelayTime* DelayTime::clone() const {
@@ -296,10 +271,10 @@ DelayTime* DelayTime::reverse() const {
 // ---- MoveBy / MoveTo
 
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
-    auto* a = new MoveBy();
-    a->initWithDuration(duration);
-    a->_delta = delta;
-    return finish(a);
+    return makeAutoreleased<MoveBy>([&](MoveBy* a) {
+        a->initWithDuration(duration);
+        a->_delta = delta;
+    });
 }
 MoveBy* MoveBy::clone() const {
     return create(_duration, _delta);
@@ -324,10 +299,10 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
-    auto* a = new MoveTo();
-    a->initWithDuration(duration);
-    a->_end = position;
-    return finish(a);
+    return makeAutoreleased<MoveTo>([&](MoveTo* a) {
+        a->initWithDuration(duration);
+        a->_end = position;
+    });
 }
 MoveTo* MoveTo::clone() const {
     return create(_duration, _end);
@@ -340,12 +315,12 @@ void MoveTo::startWithTarget(Node* target) {
 // ---- JumpBy / JumpTo
 
 JumpBy* JumpBy::create(float duration, const Vec2& delta, float height, int jumps) {
-    auto* a = new JumpBy();
-    a->initWithDuration(duration);
-    a->_delta = delta;
-    a->_height = height;
-    a->_jumps = jumps;
-    return finish(a);
+    return makeAutoreleased<JumpBy>([&](JumpBy* a) {
+        a->initWithDuration(duration);
+        a->_delta = delta;
+        a->_height = height;
+        a->_jumps = jumps;
+    });
 }
 JumpBy* JumpBy::clone() const {
     return create(_duration, _delta, _height, _jumps);
@@ -372,12 +347,12 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
-    auto* a = new JumpTo();
-    a->initWithDuration(duration);
-    a->_end = position;
-    a->_height = height;
-    a->_jumps = jumps;
-    return finish(a);
+    return makeAutoreleased<JumpTo>([&](JumpTo* a) {
+        a->initWithDuration(duration);
+        a->_end = position;
+        a->_height = height;
+        a->_jumps = jumps;
+    });
 }
 JumpTo* JumpTo::clone() const {
     return create(_duration, _end, _height, _jumps);
@@ -393,11 +368,11 @@ ScaleTo* ScaleTo::create(float duration, float s) {
     return create(duration, s, s);
 }
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
-    auto* a = new ScaleTo();
-    a->initWithDuration(duration);
-    a->_endX = sx;
-    a->_endY = sy;
-    return finish(a);
+    return makeAutoreleased<ScaleTo>([&](ScaleTo* a) {
+        a->initWithDuration(duration);
+        a->_endX = sx;
+        a->_endY = sy;
+    });
 }
 ScaleTo* ScaleTo::clone() const {
     return create(_duration, _endX, _endY);
@@ -418,11 +393,11 @@ ScaleBy* ScaleBy::create(float duration, float s) {
     return create(duration, s, s);
 }
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
-    auto* a = new ScaleBy();
-    a->initWithDuration(duration);
-    a->_endX = sx;
-    a->_endY = sy;
-    return finish(a);
+    return makeAutoreleased<ScaleBy>([&](ScaleBy* a) {
+        a->initWithDuration(duration);
+        a->_endX = sx;
+        a->_endY = sy;
+    });
 }
 ScaleBy* ScaleBy::clone() const {
     return create(_duration, _endX, _endY);
@@ -439,10 +414,10 @@ void ScaleBy::startWithTarget(Node* target) {
 // ---- RotateTo / RotateBy
 
 RotateTo* RotateTo::create(float duration, float degrees) {
-    auto* a = new RotateTo();
-    a->initWithDuration(duration);
-    a->_dst = degrees;
-    return finish(a);
+    return makeAutoreleased<RotateTo>([&](RotateTo* a) {
+        a->initWithDuration(duration);
+        a->_dst = degrees;
+    });
 }
 RotateTo* RotateTo::clone() const {
     return create(_duration, _dst);
@@ -460,10 +435,10 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float degrees) {
-    auto* a = new RotateBy();
-    a->initWithDuration(duration);
-    a->_delta = degrees;
-    return finish(a);
+    return makeAutoreleased<RotateBy>([&](RotateBy* a) {
+        a->initWithDuration(duration);
+        a->_delta = degrees;
+    });
 }
 RotateBy* RotateBy::clone() const {
     return create(_duration, _delta);
@@ -482,10 +457,10 @@ void RotateBy::update(float t) {
 // ---- Fades, tint
 
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
-    auto* a = new FadeTo();
-    a->initWithDuration(duration);
-    a->_to = opacity;
-    return finish(a);
+    return makeAutoreleased<FadeTo>([&](FadeTo* a) {
+        a->initWithDuration(duration);
+        a->_to = opacity;
+    });
 }
 FadeTo* FadeTo::clone() const {
     return create(_duration, _to);
@@ -499,10 +474,10 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn();
-    a->initWithDuration(duration);
-    a->_to = 255;
-    return finish(a);
+    return makeAutoreleased<FadeIn>([&](FadeIn* a) {
+        a->initWithDuration(duration);
+        a->_to = 255;
+    });
 }
 FadeIn* FadeIn::clone() const {
     return create(_duration);
@@ -512,10 +487,10 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut();
-    a->initWithDuration(duration);
-    a->_to = 0;
-    return finish(a);
+    return makeAutoreleased<FadeOut>([&](FadeOut* a) {
+        a->initWithDuration(duration);
+        a->_to = 0;
+    });
 }
 FadeOut* FadeOut::clone() const {
     return create(_duration);
@@ -525,10 +500,10 @@ FadeTo* FadeOut::reverse() const {
 }
 
 TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
-    auto* a = new TintTo();
-    a->initWithDuration(duration);
-    a->_to = Color3B(r, g, b);
-    return finish(a);
+    return makeAutoreleased<TintTo>([&](TintTo* a) {
+        a->initWithDuration(duration);
+        a->_to = Color3B(r, g, b);
+    });
 }
 TintTo* TintTo::clone() const {
     return create(_duration, _to.r, _to.g, _to.b);
@@ -546,10 +521,10 @@ void TintTo::update(float t) {
 // ---- Blink
 
 Blink* Blink::create(float duration, int times) {
-    auto* a = new Blink();
-    a->initWithDuration(duration);
-    a->_times = times > 0 ? times : 1;
-    return finish(a);
+    return makeAutoreleased<Blink>([&](Blink* a) {
+        a->initWithDuration(duration);
+        a->_times = times > 0 ? times : 1;
+    });
 }
 Blink* Blink::clone() const {
     return create(_duration, _times);
@@ -576,24 +551,20 @@ void Blink::stop() {
 
 Animate* Animate::create(Animation* animation) {
     if (!animation) return nullptr;
-    auto* a = new Animate();
-    animation->retain();
-    a->_animation = animation;
-    float single = animation->getDuration();
-    a->initWithDuration(single * float(animation->getLoops()));
-    float units = animation->getTotalDelayUnits();
-    float accum = 0;
-    for (auto* f : animation->getFrames()) {
-        a->_splitTimes.push_back(units > 0 ? accum / units : 0);
-        accum += f->getDelayUnits();
-    }
-    return finish(a);
+    return makeAutoreleased<Animate>([&](Animate* a) {
+        a->_animation = animation;
+        float single = animation->getDuration();
+        a->initWithDuration(single * float(animation->getLoops()));
+        float units = animation->getTotalDelayUnits();
+        float accum = 0;
+        for (auto* f : animation->getFrames()) {
+            a->_splitTimes.push_back(units > 0 ? accum / units : 0);
+            accum += f->getDelayUnits();
+        }
+    });
 }
 
-Animate::~Animate() {
-    if (_animation) _animation->release();
-    if (_origFrame) _origFrame->release();
-}
+Animate::~Animate() = default;
 
 Animate* Animate::clone() const {
     return create(_animation);
@@ -611,14 +582,10 @@ Animate* Animate::reverse() const {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (_origFrame) {
-        _origFrame->release();
-        _origFrame = nullptr;
-    }
+    _origFrame = nullptr;
     auto* sprite = dynamic_cast<Sprite*>(target);
     if (sprite && _animation->getRestoreOriginalFrame()) {
         _origFrame = sprite->getSpriteFrame();
-        if (_origFrame) _origFrame->retain();
     }
     _nextFrame = 0;
     _executedLoops = 0;

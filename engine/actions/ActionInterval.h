@@ -27,7 +27,7 @@ public:
 
 private:
     bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    FiniteTimeAction* _actions[2] = {nullptr, nullptr};
+    RefPtr<FiniteTimeAction> _actions[2];
     float _split = 0;
     int _last = -1;
 };
@@ -47,8 +47,8 @@ public:
 
 private:
     bool initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
-    FiniteTimeAction* _one = nullptr;
-    FiniteTimeAction* _two = nullptr;
+    RefPtr<FiniteTimeAction> _one;
+    RefPtr<FiniteTimeAction> _two;
 };
 
 // Runs an action `times` times.
@@ -64,7 +64,7 @@ public:
     bool isDone() const override;
 
 private:
-    FiniteTimeAction* _inner = nullptr;
+    RefPtr<FiniteTimeAction> _inner;
     unsigned int _times = 0, _total = 0;
     float _nextDt = 0;
     bool _innerIsInstant = false;
@@ -252,10 +252,10 @@ public:
     // Duration and frame times come from the (shared) animation when the Animate is created.
 
 private:
-    Animation* _animation = nullptr;
+    RefPtr<Animation> _animation;
     std::vector<float> _splitTimes;
     int _nextFrame = 0;
-    SpriteFrame* _origFrame = nullptr;
+    RefPtr<SpriteFrame> _origFrame;
     unsigned int _executedLoops = 0;
 };
 

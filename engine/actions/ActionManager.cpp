@@ -8,14 +8,14 @@
 namespace pm {
 
 struct ActionManager::Element {
-    Node* target;
-    std::vector<Action*> actions;  // null slots are removed actions awaiting compaction
+    RefPtr<Node> target;
+    std::vector<RefPtr<Action>> actions;  // null slots are removed actions awaiting compaction
     bool paused;
 };
 
 namespace {
 int g_updating = 0;
-std::vector<Action*> g_deferredRelease;
+std::vector<RefPtr<Action>> g_deferredRelease;
 }  // namespace
 
 ActionManager::~ActionManager() {
@@ -33,11 +33,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     Element* e = find(target);
     if (!e) {
         e = new Element{target, {}, paused};
-        target->retain();
         _elements.push_back(e);
     }
     if (std::find(e->actions.begin(), e->actions.end(), action) != e->actions.end()) return;
-    action->retain();
     e->actions.push_back(action);
     action->startWithTarget(target);
 }
@@ -49,17 +47,14 @@ void ActionManager::removeElementIfEmpty(Element* e) {
     auto it = std::find(_elements.begin(), _elements.end(), e);
     if (it == _elements.end()) return;
     _elements.erase(it);
-    Node* target = e->target;
     delete e;
-    target->release();
 }
 
-static void dropAction(Action* a) {
-    // An action being stepped must outlive its own step.
-    if (g_updating)
-        g_deferredRelease.push_back(a);
-    else
-        a->release();
+// Empties the slot. An action being stepped must outlive its own step, so while updating it is
+// released at the end of the pass.
+static void dropAction(RefPtr<Action>& slot) {
+    RefPtr<Action> a = std::move(slot);
+    if (g_updating) g_deferredRelease.push_back(std::move(a));
 }
 
 void ActionManager::removeAllActions() {
@@ -73,12 +68,8 @@ void ActionManager::removeAllActions() {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     Element* e = find(target);
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (!a) continue;
-        Action* act = a;
-        a = nullptr;
-        dropAction(act);
-    }
+    for (auto& a : e->actions)
+        if (a) dropAction(a);
     removeElementIfEmpty(e);
 }
 
@@ -89,8 +80,7 @@ void ActionManager::removeAction(Action* action) {
     if (!e) return;
     for (auto& a : e->actions)
         if (a == action) {
-            a = nullptr;
-            dropAction(action);
+            dropAction(a);
             break;
         }
     removeElementIfEmpty(e);
@@ -101,9 +91,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     if (!e) return;
     for (auto& a : e->actions)
         if (a && a->getTag() == tag) {
-            Action* act = a;
-            a = nullptr;
-            dropAction(act);
+            dropAction(a);
             break;
         }
     removeElementIfEmpty(e);
@@ -113,11 +101,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     Element* e = find(target);
     if (!e) return;
     for (auto& a : e->actions)
-        if (a && a->getTag() == tag) {
-            Action* act = a;
-            a = nullptr;
-            dropAction(act);
-        }
+        if (a && a->getTag() == tag) dropAction(a);
     removeElementIfEmpty(e);
 }
 
@@ -162,10 +146,7 @@ void ActionManager::update(float dt) {
             if (a->isDone()) {
                 a->stop();
                 // stop() may itself have removed it.
-                if (i < e->actions.size() && e->actions[i] == a) {
-                    e->actions[i] = nullptr;
-                    dropAction(a);
-                }
+                if (i < e->actions.size() && e->actions[i] == a) dropAction(e->actions[i]);
             }
             if (e->paused) break;
         }
@@ -173,21 +154,19 @@ void ActionManager::update(float dt) {
     if (--g_updating == 0) {
         std::vector<Element*> empty;
         for (auto* e : _elements) {
-            e->actions.erase(std::remove(e->actions.begin(), e->actions.end(), nullptr), e->actions.end());
+            e->actions.erase(std::remove_if(e->actions.begin(), e->actions.end(),
+                                            [](const RefPtr<Action>& a) { return !a; }),
+                             e->actions.end());
             if (e->actions.empty()) empty.push_back(e);
         }
         for (auto* e : empty) {
             _elements.erase(std::find(_elements.begin(), _elements.end(), e));
         }
-        std::vector<Action*> releases;
+        std::vector<RefPtr<Action>> releases;
         releases.swap(g_deferredRelease);
-        for (Action* a : releases)
-            a->release();
-        for (auto* e : empty) {
-            Node* t = e->target;
+        releases.clear();
+        for (auto* e : empty)
             delete e;
-            t->release();
-        }
     }
 }
 

@@ -142,16 +142,15 @@ void SimpleAudioEngine::end() {
     g_instance = nullptr;
 }
 
-SimpleAudioEngine::SimpleAudioEngine() : impl_(new Impl) {}
+SimpleAudioEngine::SimpleAudioEngine() : _impl(std::make_unique<Impl>()) {}
 
 SimpleAudioEngine::~SimpleAudioEngine() {
-    impl_->close();
-    delete impl_;
+    _impl->close();
 }
 
 bool SimpleAudioEngine::hasDevice() {
-    impl_->ensureOpen();
-    return impl_->open;
+    _impl->ensureOpen();
+    return _impl->open;
 }
 
 std::string SimpleAudioEngine::driverName() {
@@ -162,28 +161,28 @@ std::string SimpleAudioEngine::driverName() {
 
 void SimpleAudioEngine::preloadEffect(const std::string& file) {
     if (file.empty()) return;
-    impl_->load(file);
+    _impl->load(file);
 }
 
 void SimpleAudioEngine::unloadEffect(const std::string& file) {
-    auto it = impl_->chunks.find(file);
-    if (it == impl_->chunks.end()) return;
+    auto it = _impl->chunks.find(file);
+    if (it == _impl->chunks.end()) return;
     if (it->second) Mix_FreeChunk(it->second);  // halts the channels that play it
-    impl_->chunks.erase(it);
+    _impl->chunks.erase(it);
 }
 
 unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
                                        float gain) {
-    if (observer_) observer_(file, gain);
+    if (_observer) _observer(file, gain);
     if (file.empty()) return 0;
-    Mix_Chunk* chunk = impl_->load(file);
+    Mix_Chunk* chunk = _impl->load(file);
     if (!chunk) return 0;
-    int channel = impl_->startChannel(chunk, loop ? -1 : 0);
+    int channel = _impl->startChannel(chunk, loop ? -1 : 0);
     if (channel < 0) return 0;
-    unsigned id = impl_->nextId++;
-    if (impl_->nextId == 0) impl_->nextId = 1;
-    impl_->channels[channel] = Impl::Channel{id, gain};
-    Mix_Volume(channel, muted_ ? 0 : toMixVolume(gain * effectsVolume_));
+    unsigned id = _impl->nextId++;
+    if (_impl->nextId == 0) _impl->nextId = 1;
+    _impl->channels[channel] = Impl::Channel{id, gain};
+    Mix_Volume(channel, _muted ? 0 : toMixVolume(gain * _effectsVolume));
     pan = std::clamp(pan, -1.0f, 1.0f);
     if (pan == 0.0f) {
         Mix_SetPanning(channel, 255, 255);
@@ -196,91 +195,91 @@ unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float
 }
 
 void SimpleAudioEngine::stopEffect(unsigned id) {
-    int channel = impl_->channelOf(id);
+    int channel = _impl->channelOf(id);
     if (channel >= 0) Mix_HaltChannel(channel);
 }
 
 void SimpleAudioEngine::stopAllEffects() {
-    if (impl_->open) Mix_HaltChannel(-1);
+    if (_impl->open) Mix_HaltChannel(-1);
 }
 
 bool SimpleAudioEngine::isEffectPlaying(unsigned id) const {
-    return impl_->channelOf(id) >= 0;
+    return _impl->channelOf(id) >= 0;
 }
 
 bool SimpleAudioEngine::isEffectLoaded(const std::string& file) const {
-    return impl_->chunks.count(file) != 0;
+    return _impl->chunks.count(file) != 0;
 }
 
 void SimpleAudioEngine::setEffectsVolume(float volume) {
-    effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (!impl_->open) return;
-    for (size_t i = 0; i < impl_->channels.size(); ++i) {
-        int volumeNow = muted_ ? 0 : toMixVolume(impl_->channels[i].gain * effectsVolume_);
+    _effectsVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (!_impl->open) return;
+    for (size_t i = 0; i < _impl->channels.size(); ++i) {
+        int volumeNow = _muted ? 0 : toMixVolume(_impl->channels[i].gain * _effectsVolume);
         Mix_Volume(static_cast<int>(i), volumeNow);
     }
 }
 
 void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (file.empty() || file == impl_->musicFile) return;
-    impl_->ensureOpen();
-    if (!impl_->open) return;
+    if (file.empty() || file == _impl->musicFile) return;
+    _impl->ensureOpen();
+    if (!_impl->open) return;
     std::string path = resolveAudioPath(file);
     Mix_Music* music = Mix_LoadMUS(path.c_str());
     if (!music) {
         log(LogLevel::Warning, "audio", "cannot load music %s: %s", file.c_str(), Mix_GetError());
         return;
     }
-    if (impl_->music) {
+    if (_impl->music) {
         Mix_HaltMusic();
-        Mix_FreeMusic(impl_->music);
+        Mix_FreeMusic(_impl->music);
     }
-    impl_->music = music;
-    impl_->musicFile = file;
+    _impl->music = music;
+    _impl->musicFile = file;
 }
 
 void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
     if (file.empty()) return;
     preloadBackgroundMusic(file);
-    if (!impl_->music || impl_->musicFile != file) return;
-    Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
+    if (!_impl->music || _impl->musicFile != file) return;
+    Mix_VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
     // The mixer treats 1 as "play once"; -1 repeats forever.
-    if (Mix_PlayMusic(impl_->music, loop ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(_impl->music, loop ? -1 : 1) != 0) {
         log(LogLevel::Warning, "audio", "cannot play music %s: %s", file.c_str(), Mix_GetError());
     }
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
-    if (!impl_->open) return;
+    if (!_impl->open) return;
     Mix_HaltMusic();
-    if (releaseData && impl_->music) {
-        Mix_FreeMusic(impl_->music);
-        impl_->music = nullptr;
-        impl_->musicFile.clear();
+    if (releaseData && _impl->music) {
+        Mix_FreeMusic(_impl->music);
+        _impl->music = nullptr;
+        _impl->musicFile.clear();
     }
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-    if (impl_->open) Mix_PauseMusic();
+    if (_impl->open) Mix_PauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
-    if (impl_->open) Mix_ResumeMusic();
+    if (_impl->open) Mix_ResumeMusic();
 }
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
-    return impl_->open && Mix_PlayingMusic();
+    return _impl->open && Mix_PlayingMusic();
 }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
-    musicVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    if (impl_->open) Mix_VolumeMusic(muted_ ? 0 : toMixVolume(musicVolume_));
+    _musicVolume = std::clamp(volume, 0.0f, 1.0f);
+    if (_impl->open) Mix_VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
 }
 
 void SimpleAudioEngine::setMuted(bool muted) {
-    muted_ = muted;
-    setEffectsVolume(effectsVolume_);
-    setBackgroundMusicVolume(musicVolume_);
+    _muted = muted;
+    setEffectsVolume(_effectsVolume);
+    setBackgroundMusicVolume(_musicVolume);
 }
 
 }  // namespace pm

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace pm {
@@ -32,7 +33,7 @@ public:
     // True when the effect is decoded and cached.
     bool isEffectLoaded(const std::string& file) const;
     // Volume of every effect, 0..1, multiplied with each play's gain.
-    float getEffectsVolume() const { return effectsVolume_; }
+    float getEffectsVolume() const { return _effectsVolume; }
     void setEffectsVolume(float volume);
 
     void preloadBackgroundMusic(const std::string& file);
@@ -44,14 +45,14 @@ public:
     void resumeBackgroundMusic();
     // True while music is playing or paused.
     bool isBackgroundMusicPlaying() const;
-    float getBackgroundMusicVolume() const { return musicVolume_; }
+    float getBackgroundMusicVolume() const { return _musicVolume; }
     void setBackgroundMusicVolume(float volume);
 
     // Muted, every call behaves as usual but nothing is heard.
     void setMuted(bool muted);
-    bool isMuted() const { return muted_; }
+    bool isMuted() const { return _muted; }
     // Told of every effect play (the file as given and the gain), muted or not.
-    void setEffectObserver(EffectObserver observer) { observer_ = std::move(observer); }
+    void setEffectObserver(EffectObserver observer) { _observer = std::move(observer); }
     // True when a sound device (possibly the dummy driver) is open.
     bool hasDevice();
     // Name of the SDL audio driver in use, empty without a device.
@@ -64,11 +65,11 @@ private:
     SimpleAudioEngine();
     ~SimpleAudioEngine();
     struct Impl;
-    Impl* impl_;
-    float effectsVolume_ = 1.0f;
-    float musicVolume_ = 1.0f;
-    bool muted_ = false;
-    EffectObserver observer_;
+    std::unique_ptr<Impl> _impl;
+    float _effectsVolume = 1.0f;
+    float _musicVolume = 1.0f;
+    bool _muted = false;
+    EffectObserver _observer;
 };
 
 }  // namespace pm

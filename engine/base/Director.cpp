@@ -58,7 +58,6 @@ Director::~Director() {
     delete _textureCache;
     _textureCache = nullptr;
     AutoreleasePool::getInstance()->clear();
-    if (_view) _view->release();
     _view = nullptr;
     delete _eventDispatcher;
     _eventDispatcher = nullptr;
@@ -80,11 +79,9 @@ void Director::purge() {
         _runningScene->onExitTransitionDidStart();
         _runningScene->onExit();
         _runningScene->cleanup();
-        _runningScene->release();
         _runningScene = nullptr;
     }
     if (_nextScene) {
-        _nextScene->release();
         _nextScene = nullptr;
     }
     _renderer->clear();
@@ -93,8 +90,6 @@ void Director::purge() {
 
 void Director::setOpenGLView(GLView* view) {
     if (view == _view) return;
-    if (view) view->retain();
-    if (_view) _view->release();
     _view = view;
 }
 
@@ -129,8 +124,6 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
-    scene->retain();
-    if (_nextScene) _nextScene->release();
     _nextScene = scene;
 }
 
@@ -139,10 +132,9 @@ void Director::end() {
 }
 
 void Director::setNextScene() {
-    Scene* next = _nextScene;
-    _nextScene = nullptr;
-    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene);
-    bool nextIsTransition = dynamic_cast<TransitionScene*>(next) != nullptr;
+    RefPtr<Scene> next = std::move(_nextScene);
+    auto* runningTransition = dynamic_cast<TransitionScene*>(_runningScene.get());
+    bool nextIsTransition = dynamic_cast<TransitionScene*>(next.get()) != nullptr;
     // Only a transition's own incoming scene was entered already; anything else cuts the transition short.
     bool alreadyEntered = runningTransition && runningTransition->getInScene() == next;
     if (runningTransition) runningTransition->setHandsOver(alreadyEntered);
@@ -152,8 +144,7 @@ void Director::setNextScene() {
         _runningScene->onExit();
         _runningScene->cleanup();
     }
-    if (_runningScene) _runningScene->release();
-    _runningScene = next;  // takes over the reference replaceScene took
+    _runningScene = std::move(next);
     if (_runningScene && !alreadyEntered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();

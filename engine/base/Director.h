@@ -101,7 +101,7 @@ private:
     void purge();
     void scheduleActions();
 
-    GLView* _view = nullptr;
+    RefPtr<GLView> _view;
     RenderBackend* _backend = nullptr;
     RenderBackend* _nullBackend = nullptr;
     Scheduler* _scheduler = nullptr;
@@ -109,8 +109,8 @@ private:
     EventDispatcher* _eventDispatcher = nullptr;
     Renderer* _renderer = nullptr;
     TextureCache* _textureCache = nullptr;
-    Scene* _runningScene = nullptr;
-    Scene* _nextScene = nullptr;
+    RefPtr<Scene> _runningScene;
+    RefPtr<Scene> _nextScene;
     std::vector<Mat4> _modelViewStack;
     Mat4 _projection;
     double _animationInterval = 1.0 / 60;

@@ -13,15 +13,12 @@ namespace pm {
 EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
-    for (auto* l : _listeners) {
+    for (EventListener* l : _listeners)
         l->_registered = false;
-        l->release();
-    }
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
     if (!listener || !node || listener->_registered) return;
-    listener->retain();
     listener->_node = node;
     listener->_fixedPriority = 0;
     listener->_registered = true;
@@ -36,7 +33,6 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     if (fixedPriority == 0)
         log(LogLevel::Warning, "events",
             "fixed listener priority 0 is reserved for the scene graph; using 1");
-    listener->retain();
     listener->_node = nullptr;
     listener->_fixedPriority = fixedPriority == 0 ? 1 : fixedPriority;
     listener->_registered = true;
@@ -54,18 +50,16 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
 }
 
 void EventDispatcher::cleanRemoved() {
-    std::vector<EventListener*> dropped;
+    std::vector<RefPtr<EventListener>> dropped;
     _listeners.erase(std::remove_if(_listeners.begin(), _listeners.end(),
-                                    [&](EventListener* l) {
+                                    [&](const RefPtr<EventListener>& l) {
                                         if (!l->_removed) return false;
                                         dropped.push_back(l);
                                         return true;
                                     }),
                      _listeners.end());
-    for (auto* l : dropped) {
+    for (EventListener* l : dropped)
         l->_node = nullptr;
-        l->release();
-    }
 }
 
 namespace {
@@ -81,7 +75,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
     if (!target) return;
     std::vector<Node*> nodes;
     collect(target, recursive, nodes);
-    for (auto* l : _listeners)
+    for (EventListener* l : _listeners)
         if (l->_node && std::find(nodes.begin(), nodes.end(), l->_node) != nodes.end()) {
             l->_registered = false;
             l->_removed = true;
@@ -90,7 +84,7 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    for (auto* l : _listeners) {
+    for (EventListener* l : _listeners) {
         l->_registered = false;
         l->_removed = true;
     }
@@ -100,14 +94,14 @@ void EventDispatcher::removeAllEventListeners() {
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
     std::vector<Node*> nodes;
     collect(target, recursive, nodes);
-    for (auto* l : _listeners)
+    for (EventListener* l : _listeners)
         if (l->_node && std::find(nodes.begin(), nodes.end(), l->_node) != nodes.end()) l->_paused = true;
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     std::vector<Node*> nodes;
     collect(target, recursive, nodes);
-    for (auto* l : _listeners)
+    for (EventListener* l : _listeners)
         if (l->_node && std::find(nodes.begin(), nodes.end(), l->_node) != nodes.end()) l->_paused = false;
 }
 
@@ -135,7 +129,7 @@ std::vector<EventListener*> EventDispatcher::sortedListeners(EventListener::Type
     if (Scene* s = Director::getInstance()->getRunningScene()) order(s, drawOrder, counter);
 
     std::vector<EventListener*> fixedNeg, graph, fixedPos;
-    for (auto* l : _listeners) {
+    for (EventListener* l : _listeners) {
         if (l->_type != type || l->_removed || !l->_enabled || l->_paused) continue;
         if (l->_node) {
             if (drawOrder.count(l->_node)) graph.push_back(l);
@@ -184,7 +178,7 @@ void EventDispatcher::dispatchTouch(EventTouch* event) {
     auto code = event->getEventCode();
     // A finished touch's object may be reused for a later finger: no listener may still count it as claimed.
     auto forget = [this](Touch* touch) {
-        for (auto* base : _listeners) {
+        for (EventListener* base : _listeners) {
             if (base->_type != EventListener::Type::TOUCH_ONE_BY_ONE) continue;
             auto& claimed = static_cast<EventListenerTouchOneByOne*>(base)->_claimed;
             claimed.erase(std::remove(claimed.begin(), claimed.end(), touch), claimed.end());

@@ -45,7 +45,7 @@ private:
     std::vector<EventListener*> sortedListeners(EventListener::Type type);
     void cleanRemoved();
 
-    std::vector<EventListener*> _listeners;
+    std::vector<RefPtr<EventListener>> _listeners;
     int _dispatching = 0;
     bool _enabled = true;
     unsigned long _arrivalCounter = 0;

@@ -3,15 +3,11 @@
 namespace pm {
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* l = new EventListenerTouchOneByOne();
-    l->autorelease();
-    return l;
+    return makeAutoreleased<EventListenerTouchOneByOne>();
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* l = new EventListenerKeyboard();
-    l->autorelease();
-    return l;
+    return makeAutoreleased<EventListenerKeyboard>();
 }
 
 }  // namespace pm

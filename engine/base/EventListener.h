@@ -60,6 +60,7 @@ public:
 
 private:
     friend class EventDispatcher;
+    friend struct RefFactory;
     EventListenerTouchOneByOne() : EventListener(Type::TOUCH_ONE_BY_ONE) {}
     bool _swallow = false;
     std::vector<Touch*> _claimed;
@@ -73,6 +74,7 @@ public:
     std::function<void(EventKeyboard::KeyCode, Event*)> onKeyReleased;
 
 private:
+    friend struct RefFactory;
     EventListenerKeyboard() : EventListener(Type::KEYBOARD) {}
 };
 

@@ -23,16 +23,10 @@ void Touch::setTouchInfo(int id, const Vec2& point, const Vec2& pointInView, boo
 }
 
 GLView* GLView::create(const std::string& viewName) {
-    auto* v = new GLView();
-    v->_name = viewName;
-    v->autorelease();
-    return v;
+    return makeAutoreleased<GLView>([&](GLView* v) { v->_name = viewName; });
 }
 
-GLView::~GLView() {
-    for (auto& kv : _touches)
-        kv.second->release();
-}
+GLView::~GLView() = default;
 
 void GLView::setFrameSize(float width, float height) {
     _frameSize = Size(width, height);
@@ -107,15 +101,16 @@ void GLView::handleTouches(EventTouch::EventCode code, int num, const intptr_t i
             if (it != _touches.end()) continue;  // a second down for a finger already down
             t = new Touch();
             t->setTouchInfo(int(ids[i]), pt, px, true);
-            _touches[ids[i]] = t;
+            _touches[ids[i]] = RefPtr<Touch>::adopt(t);
+            keep.emplace_back(t);
         } else {
             if (it == _touches.end()) continue;  // moves and ups of unknown fingers are noise
             t = it->second;
             t->setTouchInfo(int(ids[i]), pt, px, false);
+            // Touches live until their event is dispatched, whatever the listeners do.
+            keep.emplace_back(t);
             if (code != EventTouch::EventCode::MOVED) _touches.erase(it);
         }
-        keep.emplace_back(t);
-        if (code != EventTouch::EventCode::BEGAN && code != EventTouch::EventCode::MOVED) t->release();
         touches.push_back(t);
     }
     if (touches.empty()) return;

@@ -59,6 +59,7 @@ public:
     void end() { _shouldClose = true; }
 
 private:
+    friend struct RefFactory;
     GLView() = default;
     void updateScale();
     void handleTouches(EventTouch::EventCode code, int num, const intptr_t ids[], const float xs[],
@@ -69,7 +70,7 @@ private:
     ResolutionPolicy _policy = ResolutionPolicy::NO_BORDER;
     float _scaleX = 1, _scaleY = 1;
     bool _shouldClose = false;
-    std::map<intptr_t, Touch*> _touches;
+    std::map<intptr_t, RefPtr<Touch>> _touches;
 };
 
 }  // namespace pm

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,12 @@ public:
     RefPtr(T* p) : _p(p) {
         if (_p) _p->retain();
     }
+    // Takes over a reference the caller already holds (a `new` object), without retaining again.
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r._p = p;
+        return r;
+    }
     RefPtr(const RefPtr& o) : RefPtr(o._p) {}
     RefPtr(RefPtr&& o) noexcept : _p(o._p) { o._p = nullptr; }
     ~RefPtr() {
@@ -96,6 +103,38 @@ public:
 private:
     T* _p = nullptr;
 };
+
+// Makes the objects of makeAutoreleased; a class whose constructor is private names it a friend.
+struct RefFactory {
+    template <class T>
+    static T* make() {
+        return new T();
+    }
+};
+
+// The create() pattern in one place: a new T, set up by `init(object, args...)` (a member
+// function or any callable), handed to the current pool. When init returns false the object is
+// deleted and the result is nullptr; an init that returns nothing cannot fail.
+template <class T, class Init, class... Args>
+T* makeAutoreleased(Init&& init, Args&&... args) {
+    T* object = RefFactory::make<T>();
+    if constexpr (std::is_void_v<std::invoke_result_t<Init, T*, Args...>>) {
+        std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...);
+    } else if (!std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
+// A new T with nothing to set up, handed to the current pool.
+template <class T>
+T* makeAutoreleased() {
+    T* object = RefFactory::make<T>();
+    object->autorelease();
+    return object;
+}
 
 // Ordered container of retained engine objects (T is a pointer type, e.g. Vector<Node*>).
 template <class T>

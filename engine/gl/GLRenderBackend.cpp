@@ -231,7 +231,7 @@ std::unique_ptr<GLRenderBackend> GLRenderBackend::create(Size frameSize, std::st
     return backend;
 }
 
-GLRenderBackend::GLRenderBackend() : _impl(new Impl) {}
+GLRenderBackend::GLRenderBackend() : _impl(std::make_unique<Impl>()) {}
 
 GLRenderBackend::~GLRenderBackend() {
     auto& gl = _impl->gl;

@@ -41,8 +41,8 @@ constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 // Reference counts are touched on the main thread only: the worker sees plain data.
 struct Transfer {
-    HttpRequest* request = nullptr;    // retained by send()
-    HttpResponse* response = nullptr;  // created by send()
+    RefPtr<HttpRequest> request;    // the caller's, kept until delivered
+    RefPtr<HttpResponse> response;  // created by send()
     std::string url;
     std::vector<std::string> headers;
     bool supported = true;
@@ -205,7 +205,7 @@ void HttpClient::destroyInstance() {
     g_client = nullptr;
 }
 
-HttpClient::HttpClient() : _impl(new Impl) {}
+HttpClient::HttpClient() : _impl(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() {
     if (_impl->worker.joinable()) {
@@ -218,12 +218,9 @@ HttpClient::~HttpClient() {
     all.insert(all.end(), _impl->incoming.begin(), _impl->incoming.end());
     all.insert(all.end(), _impl->done.begin(), _impl->done.end());
     for (Transfer* t : all) {
-        t->response->release();
-        t->request->release();
         delete t;
     }
     if (_impl->multi) curl_multi_cleanup(_impl->multi);
-    delete _impl;
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -231,9 +228,8 @@ void HttpClient::send(HttpRequest* request) {
     if (!_impl->worker.joinable()) _impl->start();
     deliverThroughScheduler();
     auto* t = new Transfer;
-    request->retain();
     t->request = request;
-    t->response = new HttpResponse(request);
+    t->response = RefPtr<HttpResponse>::adopt(new HttpResponse(request));
     t->url = request->getUrl();
     t->headers = request->getHeaders();
     t->supported = request->getRequestType() == HttpRequest::Type::GET;
@@ -277,15 +273,12 @@ size_t HttpClient::dispatchResponses() {
         HttpRequest* request = t->request;
         HttpResponse* response = t->response;
         if (request->getCallback()) request->getCallback()(this, response);
-        response->release();
-        request->release();
+        t->response = nullptr;
+        t->request = nullptr;
         if (g_client != this) {
             // The call-back shut the client down: the rest are dropped like any undelivered answer.
-            for (Transfer* rest : ready) {
-                rest->response->release();
-                rest->request->release();
+            for (Transfer* rest : ready)
                 delete rest;
-            }
             return delivered;
         }
     }

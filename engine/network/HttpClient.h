@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
@@ -37,7 +38,7 @@ private:
     HttpClient();
     ~HttpClient();
     struct Impl;
-    Impl* _impl;
+    std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace pm::network

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/physics/internal/PhysicsImpl.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PhysicsImpl.h"
 
 namespace pm {
 
@@ -41,7 +41,7 @@ void updateVelocity(cpBody* cb, cpVect gravity, cpFloat damping, cpFloat dt) {
 
 }  // namespace
 
-PhysicsBody::PhysicsBody() : _impl(new Impl) {}
+PhysicsBody::PhysicsBody() : _impl(std::make_unique<Impl>()) {}
 
 PhysicsBody::~PhysicsBody() {
     for (cpShape* shape : _impl->shapes)
@@ -49,29 +49,27 @@ PhysicsBody::~PhysicsBody() {
     if (_impl->body) cpBodyFree(_impl->body);
     for (PhysicsShape* shape : _shapes)
         delete shape;
-    delete _impl;
 }
 
 PhysicsBody* PhysicsBody::createCircle(float radius, const PhysicsMaterial& material, const Vec2& offset) {
     if (!(radius > 0)) return nullptr;
-    auto* body = new PhysicsBody();
-    body->_dynamic = true;
-    double mass = material.density * kPi * radius * radius;
-    if (!(mass > 0)) mass = 1;  // a massless dynamic body cannot be simulated
-    cpBody* cb = cpBodyNew(mass, cpMomentForCircle(mass, 0, radius, toCp(offset)));
-    cpBodySetUserData(cb, body);
-    cpBodySetVelocityUpdateFunc(cb, updateVelocity);
-    body->_impl->body = cb;
-    cpShape* shape = cpCircleShapeNew(cb, radius, toCp(offset));
-    auto* ours = new PhysicsShape(PhysicsShape::Type::CIRCLE, body, material);
-    cpShapeSetUserData(shape, ours);
-    cpShapeSetElasticity(shape, material.restitution);
-    cpShapeSetFriction(shape, material.friction);
-    body->_impl->shapes.push_back(shape);
-    body->_shapes.push_back(ours);
-    body->updateFilter();
-    body->autorelease();
-    return body;
+    return makeAutoreleased<PhysicsBody>([&](PhysicsBody* body) {
+        body->_dynamic = true;
+        double mass = material.density * kPi * radius * radius;
+        if (!(mass > 0)) mass = 1;  // a massless dynamic body cannot be simulated
+        cpBody* cb = cpBodyNew(mass, cpMomentForCircle(mass, 0, radius, toCp(offset)));
+        cpBodySetUserData(cb, body);
+        cpBodySetVelocityUpdateFunc(cb, updateVelocity);
+        body->_impl->body = cb;
+        cpShape* shape = cpCircleShapeNew(cb, radius, toCp(offset));
+        auto* ours = new PhysicsShape(PhysicsShape::Type::CIRCLE, body, material);
+        cpShapeSetUserData(shape, ours);
+        cpShapeSetElasticity(shape, material.restitution);
+        cpShapeSetFriction(shape, material.friction);
+        body->_impl->shapes.push_back(shape);
+        body->_shapes.push_back(ours);
+        body->updateFilter();
+    });
 }
 
 PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const PhysicsMaterial& material,
@@ -88,27 +86,26 @@ PhysicsBody* PhysicsBody::createEdgeSegment(const Vec2& a, const Vec2& b, const 
 PhysicsBody* PhysicsBody::createEdgeChain(const Vec2* points, int count, const PhysicsMaterial& material,
                                           float border) {
     if (!points || count < 2) return nullptr;
-    auto* body = new PhysicsBody();
-    cpBody* cb = cpBodyNewStatic();
-    cpBodySetUserData(cb, body);
-    body->_impl->body = cb;
-    double radius = std::max(0.0f, border) / 2;
-    for (int i = 0; i + 1 < count; ++i) {
-        cpShape* shape = cpSegmentShapeNew(cb, toCp(points[i]), toCp(points[i + 1]), radius);
-        // Neighbours keep a body sliding along the chain from catching on the joints.
-        cpVect prev = toCp(i > 0 ? points[i - 1] : points[i]);
-        cpVect next = toCp(i + 2 < count ? points[i + 2] : points[i + 1]);
-        cpSegmentShapeSetNeighbors(shape, prev, next);
-        auto* ours = new PhysicsShape(PhysicsShape::Type::EDGECHAIN, body, material);
-        cpShapeSetUserData(shape, ours);
-        cpShapeSetElasticity(shape, material.restitution);
-        cpShapeSetFriction(shape, material.friction);
-        body->_impl->shapes.push_back(shape);
-        body->_shapes.push_back(ours);
-    }
-    body->updateFilter();
-    body->autorelease();
-    return body;
+    return makeAutoreleased<PhysicsBody>([&](PhysicsBody* body) {
+        cpBody* cb = cpBodyNewStatic();
+        cpBodySetUserData(cb, body);
+        body->_impl->body = cb;
+        double radius = std::max(0.0f, border) / 2;
+        for (int i = 0; i + 1 < count; ++i) {
+            cpShape* shape = cpSegmentShapeNew(cb, toCp(points[i]), toCp(points[i + 1]), radius);
+            // Neighbours keep a body sliding along the chain from catching on the joints.
+            cpVect prev = toCp(i > 0 ? points[i - 1] : points[i]);
+            cpVect next = toCp(i + 2 < count ? points[i + 2] : points[i + 1]);
+            cpSegmentShapeSetNeighbors(shape, prev, next);
+            auto* ours = new PhysicsShape(PhysicsShape::Type::EDGECHAIN, body, material);
+            cpShapeSetUserData(shape, ours);
+            cpShapeSetElasticity(shape, material.restitution);
+            cpShapeSetFriction(shape, material.friction);
+            body->_impl->shapes.push_back(shape);
+            body->_shapes.push_back(ours);
+        }
+        body->updateFilter();
+    });
 }
 
 Node* PhysicsBody::getNode() const {
@@ -203,9 +200,7 @@ void PhysicsBody::updateFilter() {
 }
 
 EventListenerPhysicsContact* EventListenerPhysicsContact::create() {
-    auto* listener = new EventListenerPhysicsContact();
-    listener->autorelease();
-    return listener;
+    return makeAutoreleased<EventListenerPhysicsContact>();
 }
 
 bool EventListenerPhysicsContact::hitTest(PhysicsBody*, PhysicsBody*) const {
@@ -214,9 +209,11 @@ bool EventListenerPhysicsContact::hitTest(PhysicsBody*, PhysicsBody*) const {
 
 EventListenerPhysicsContactWithBodies* EventListenerPhysicsContactWithBodies::create(PhysicsBody* a,
                                                                                      PhysicsBody* b) {
-    auto* listener = new EventListenerPhysicsContactWithBodies(a, b);
-    listener->autorelease();
-    return listener;
+    return makeAutoreleased<EventListenerPhysicsContactWithBodies>(
+        [&](EventListenerPhysicsContactWithBodies* l) {
+            l->_a = a;
+            l->_b = b;
+        });
 }
 
 bool EventListenerPhysicsContactWithBodies::hitTest(PhysicsBody* a, PhysicsBody* b) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -113,13 +114,14 @@ public:
     uint32_t getContactTestBitmask() const { return _contactTest; }
 
     struct Impl;
-    Impl* impl() const { return _impl; }
+    Impl* impl() const { return _impl.get(); }
 
 private:
     friend class PhysicsWorld;
+    friend struct RefFactory;
     PhysicsBody();
     void updateFilter();
-    Impl* _impl;
+    std::unique_ptr<Impl> _impl;
     PhysicsWorld* _world = nullptr;
     std::vector<PhysicsShape*> _shapes;
     bool _dynamic = false;

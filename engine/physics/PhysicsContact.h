@@ -40,6 +40,7 @@ public:
     virtual bool hitTest(PhysicsBody* a, PhysicsBody* b) const;
 
 protected:
+    friend struct RefFactory;
     EventListenerPhysicsContact() = default;
 
 private:
@@ -53,7 +54,6 @@ public:
     bool hitTest(PhysicsBody* a, PhysicsBody* b) const override;
 
 private:
-    EventListenerPhysicsContactWithBodies(PhysicsBody* a, PhysicsBody* b) : _a(a), _b(b) {}
     RefPtr<PhysicsBody> _a, _b;
 };
 

@@ -5,13 +5,7 @@
 namespace pm {
 
 PhysicsScene* PhysicsScene::create() {
-    auto* scene = new PhysicsScene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return makeAutoreleased<PhysicsScene>(&PhysicsScene::init);
 }
 
 bool PhysicsScene::init() {

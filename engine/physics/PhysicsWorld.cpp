@@ -98,13 +98,13 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : _impl(new Impl) {
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
     _impl->space = cpSpaceNew();
     cpSpaceSetGravity(_impl->space, cpv(0, -98));
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_impl->space);
     handler->beginFunc = &Impl::begin;
     handler->separateFunc = &Impl::separate;
-    handler->userData = _impl;
+    handler->userData = _impl.get();
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -128,7 +128,6 @@ PhysicsWorld::~PhysicsWorld() {
         forget(body);
     }
     cpSpaceFree(_impl->space);
-    delete _impl;
 }
 
 void PhysicsWorld::setGravity(const Vec2& gravity) {

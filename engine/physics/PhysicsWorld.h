@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -50,7 +51,7 @@ public:
     void step(float dt);
 
     struct Impl;
-    Impl* impl() const { return _impl; }
+    Impl* impl() const { return _impl.get(); }
 
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -60,7 +61,7 @@ private:
     void flushRemovals();
     void attach(PhysicsBody* body);
     void detach(PhysicsBody* body);
-    Impl* _impl;
+    std::unique_ptr<Impl> _impl;
     std::vector<PhysicsBody*> _bodies;  // retained
     std::vector<PhysicsBody*> _pendingRemoval;
     float _fixedStep = 1.0f / 60;

@@ -24,7 +24,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
         return nullptr;
     }
     tex->setPath(full);
-    _textures[full] = tex;
+    _textures[full] = RefPtr<Texture2D>::adopt(tex);
     return tex;
 }
 
@@ -36,7 +36,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
         delete tex;
         return nullptr;
     }
-    _textures[key] = tex;
+    _textures[key] = RefPtr<Texture2D>::adopt(tex);
     return tex;
 }
 
@@ -49,7 +49,6 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 void TextureCache::removeUnusedTextures() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         if (it->second->getReferenceCount() == 1) {
-            it->second->release();
             it = _textures.erase(it);
         } else {
             ++it;
@@ -60,7 +59,6 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (it->second == texture) {
-            texture->release();
             _textures.erase(it);
             return;
         }
@@ -70,13 +68,10 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = _textures.find(key);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     if (it == _textures.end()) return;
-    it->second->release();
     _textures.erase(it);
 }
 
 void TextureCache::removeAllTextures() {
-    for (auto& kv : _textures)
-        kv.second->release();
     _textures.clear();
 }
 

@@ -26,7 +26,7 @@ public:
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
-    std::unordered_map<std::string, Texture2D*> _textures;
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
 };
 
 }  // namespace pm

@@ -156,6 +156,29 @@ TEST_F(OverlaysRun, TheWheelSpinsAgainstTheLocalTimeServerPaysAndCountsDown) {
     EXPECT_NE(button.find("\"enabled\":false,\"countdown\":\"06:00:"), std::string::npos) << button;
 }
 
+TEST_F(OverlaysRun, TheStoreOpensFromFreeGoldSaysThereAreNoOffersAndClosesOnTheBackKey) {
+    const std::string script =
+        "5 dump before.json\n"
+        "10 tap 530 70\n"  // free gold
+        "40 dump open.json\n"
+        "41 tap 320 538\n"  // the offer wall
+        "45 dump offers.json\n"
+        "46 answer OK\n"
+        "50 key back\n"
+        "90 dump closed.json\n";
+    ASSERT_EQ(play(script, {"--start", "prepare:0"}), 0) << log();
+    EXPECT_EQ(top(dump("before.json"), "store"), "");
+    EXPECT_EQ(top(dump("open.json"), "store"), R"({"buttons":["btnclose.png","storefreecoin1_en.png"]})");
+    const std::string offers = dump("offers.json");
+    EXPECT_NE(top(offers, "alerts").find("No offers are available on this device."), std::string::npos)
+        << offers;
+    EXPECT_EQ(top(offers, "slots").substr(0, 7), "[0,1000");
+    const std::string closed = dump("closed.json");
+    EXPECT_EQ(top(closed, "store"), "");
+    // The key is not the store's alone: the prepare screen beneath hears it too and changes game.
+    EXPECT_EQ(top(closed, "scene"), "\"HelloWorld\"");
+}
+
 TEST_F(OverlaysRun, ABadTimeUrlIsAClearErrorBeforeAnythingRuns) {
     for (const char* url :
          {"ftp://127.0.0.1/", "127.0.0.1:8080", "http://", "http://host:0/", "http://a b/"}) {

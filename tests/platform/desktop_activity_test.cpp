@@ -342,16 +342,22 @@ TEST_F(Desktop, RateAndPromoteOpenTheirUrls) {
     EXPECT_NE(opened[0], opened[1]);
 }
 
-TEST_F(Desktop, AdsVideosAndOfferWallDoNothing) {
+TEST_F(Desktop, AdsAndVideosDoNothingAndTheOfferWallSaysItHasNoOffers) {
     install(true);
     EXPECT_FALSE(Utility::hasVideoAds());
     Utility::showHideAds(false);
     Utility::showInterstitial();
     Utility::showVideo();
-    Utility::openOfferWall(1);
     Utility::checkPointsToGold();
     Utility::statistic("start");
     EXPECT_TRUE(activity->shownAlerts().empty());
+
+    Utility::openOfferWall(0);
+    ASSERT_EQ(activity->shownAlerts().size(), 1u);
+    EXPECT_EQ(activity->shownAlerts()[0].message, "No offers are available on this device.");
+    ASSERT_TRUE(activity->answer(activity->shownAlerts()[0].buttons.at(0)));
+    EXPECT_EQ(activity->openAlertCount(), 0u);
+    EXPECT_EQ(Global::GetInstance()->m_goldToAdd, 0) << "no gold is invented";
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 0);
     EXPECT_TRUE(opened.empty());
 }

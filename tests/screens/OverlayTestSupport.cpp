@@ -4,6 +4,18 @@
 
 namespace overlaytest {
 
+bool VideoActivity::callStatic(const char* method, const char* signature, const std::vector<JavaArg>& args,
+                               JavaResult* result) {
+    const bool known = RecordingActivity::callStatic(method, signature, args, result);
+    if (std::string(method) == "hasVideo") result->b = video;
+    return known;
+}
+
+void OverlayTest::SetUp() {
+    GameScreenTest::SetUp();
+    JavaBridge::setCaller(&m_bridge);
+}
+
 CountingLayer* CountingLayer::create() {
     auto* layer = new CountingLayer();
     layer->init();

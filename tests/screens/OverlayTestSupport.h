@@ -16,8 +16,17 @@ public:
     int keys = 0;
 };
 
+// The recording activity, with a rewarded video ready or not.
+class VideoActivity : public screentest::RecordingActivity {
+public:
+    bool callStatic(const char* method, const char* signature, const std::vector<JavaArg>& args,
+                    JavaResult* result) override;
+    bool video = false;
+};
+
 class OverlayTest : public screentest::GameScreenTest {
 protected:
+    void SetUp() override;
     // A fresh stage running a scene with a CountingLayer.
     CountingLayer* openPlainScreen();
     // The running scene's child with the overlay kind's tag, as T.
@@ -28,6 +37,9 @@ protected:
     }
     // A point on a node, in design points.
     static pm::Vec2 worldOf(pm::Node* node);
+
+    // Answers the bridge in place of m_activity (same records).
+    VideoActivity m_bridge;
 };
 
 }  // namespace overlaytest

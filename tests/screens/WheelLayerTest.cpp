@@ -157,7 +157,7 @@ TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved)
     ASSERT_NE(prepare->getWheelItem(), nullptr);
     setGold(5);
     WheelLayer* wheel = openWheelOn(4);  // 200 gold
-    const int interstitials = m_activity.countOf("showInterstitial");
+    const int interstitials = m_bridge.countOf("showInterstitial");
     spinToRest(wheel);
     ASSERT_EQ(wheel->getSpinState(), kSpinDone);
     Global* global = Global::GetInstance();
@@ -166,10 +166,10 @@ TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved)
     EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
     EXPECT_NE(stamp, kNetTime) << "the network clock ran on while the screen was open";
     EXPECT_EQ(prepare->getWheelItem(), nullptr);
-    EXPECT_EQ(m_activity.countOf("showInterstitial"), interstitials + 1);
-    ASSERT_FALSE(m_activity.alerts().empty());
-    EXPECT_EQ(m_activity.alerts().back().title, "Congratulations!");
-    EXPECT_EQ(m_activity.alerts().back().message, "You got 200 gold!");
+    EXPECT_EQ(m_bridge.countOf("showInterstitial"), interstitials + 1);
+    ASSERT_FALSE(m_bridge.alerts().empty());
+    EXPECT_EQ(m_bridge.alerts().back().title, "Congratulations!");
+    EXPECT_EQ(m_bridge.alerts().back().message, "You got 200 gold!");
 
     step(58);
     EXPECT_EQ(gold(), 5);

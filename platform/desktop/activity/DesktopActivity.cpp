@@ -232,13 +232,24 @@ bool DesktopActivity::callStatic(const char* method, const char* signature, cons
                is("showInterstitial", "()V") || is("getBalance", "()V")) {
         debug(method);
     } else if (is("showOfferWall", "(I)V")) {
-        debug("showOfferWall");
+        showNoOffers();
     } else if (is("statistic", "(Ljava/lang/String;)V")) {
         if (m_options.debugLog) pm::log(pm::LogLevel::Debug, "activity", "statistic %s", text(0).c_str());
     } else {
         return false;
     }
     return true;
+}
+
+void DesktopActivity::showNoOffers() {
+    // A PC has no ad network: say so in the window rather than leave the tap unanswered. The
+    // Chinese text keeps to the glyphs the game's font carries.
+    Alert a;
+    a.title = Utility::isChinese() ? "免费金币" : "Free gold";
+    a.message = Utility::isChinese() ? "此服务不能领取免费金币。" : "No offers are available on this device.";
+    a.buttons = {okText()};
+    a.fromGame = false;
+    showAlert(std::move(a));
 }
 
 void DesktopActivity::debug(const char* what) const {

@@ -22,7 +22,8 @@ struct DesktopActivityOptions {
     std::string fontFile = "fonts/FZCuYuan-M03S.ttf";
     // Headless runs only log the URLs that rating and promotion would open.
     bool openUrls = true;
-    // Ads, videos, the offer wall and statistics do nothing on a PC; they are logged only when set.
+    // Ads, videos and statistics do nothing on a PC (the offer wall says it has no offers); they
+    // are logged only when set.
     bool debugLog = false;
     // Opens a URL in the player's browser; default runs xdg-open.
     std::function<void(const std::string& url)> urlOpener;
@@ -102,6 +103,7 @@ private:
     void share();
     void shareScreenshot(const std::string& path);
     void openUrl(const std::string& what, const std::string& url);
+    void showNoOffers();
     void debug(const char* what) const;
     std::string font();
 
