@@ -31,7 +31,10 @@ protected:
 
     BodyGame* start(int role = 0) {
         ValueSystem::GetInstance()->setSecureData(kSlotRoleFirst + 9, role);
-        // A fresh scene each time, also when a case of a table already runs one.
+        // A fresh game each time: the one a table row left runs its last frame first, so it
+        // must be gone before the new one resets the slots.
+        Director::getInstance()->replaceScene(Scene::create());
+        step();
         Director::getInstance()->replaceScene(BodyGame::createScene());
         step();
         auto* game = dynamic_cast<BodyGame*>(MiniGame::runningGame());

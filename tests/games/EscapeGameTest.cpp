@@ -28,7 +28,10 @@ protected:
 
     EscapeGame* start(int role = 0) {
         ValueSystem::GetInstance()->setSecureData(kSlotRoleFirst + 3, role);
-        // A fresh scene each time, also when a case of a table already runs one.
+        // A fresh game each time: the one a table row left runs its last frame first, so it
+        // must be gone before the new one resets the slots.
+        Director::getInstance()->replaceScene(Scene::create());
+        step();
         Director::getInstance()->replaceScene(EscapeGame::createScene());
         step();
         auto* game = dynamic_cast<EscapeGame*>(MiniGame::runningGame());

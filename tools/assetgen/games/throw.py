@@ -52,7 +52,9 @@ def waves():
     return S.draw(w, h, paint)
 
 
-TUBE_W, TUBE_H = 132, 240
+# Short enough that the score label above the pipe stays clear of its top rim, tall enough
+# to hold the 90-point figure waiting 65 points above its foot.
+TUBE_W, TUBE_H = 132, 180
 
 
 def tube(front):
