@@ -11,14 +11,14 @@ namespace {
 void BM_CloudFrame(benchmark::State& state) {
     gamebench::runGame<CloudGame>(state, kGameCloud, [](CloudGame* game) {
         if (game->isJumping() || game->isRevivePending()) return;
-        // A jump takes about 40 frames to come down on the row above: lead the cloud by that.
+        // A jump comes down on the row above about 26 frames later: lead the cloud by that.
         const float x = game->getRole()->getPositionX();
         for (CloudPlatform* row : game->getPlatforms()) {
             const float rise = row->getPositionY() - game->getRole()->getPositionY();
             if (rise <= 0 || rise >= 600) continue;
-            const float lead = (row->isMovingLeft() ? -row->getSpeed() : row->getSpeed()) * 40.0f / 60;
+            const float lead = (row->isMovingLeft() ? -row->getSpeed() : row->getSpeed()) * 26.0f / 60;
             for (pm::Sprite* cloud : row->getClouds()) {
-                if (std::fabs(cloud->getPositionX() + lead - x) < 20) {
+                if (std::fabs(cloud->getPositionX() + lead - x) < 30) {
                     game->onTouchBegan(nullptr, nullptr);
                     return;
                 }

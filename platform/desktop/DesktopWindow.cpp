@@ -96,6 +96,14 @@ public:
             const double frame = director->getAnimationInterval();
             if (elapsed < frame - 0.001) SDL_Delay(static_cast<Uint32>((frame - elapsed) * 1000));
         }
+        // A resize still queued behind the quit is the size the player left the window at.
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                  event.window.event == SDL_WINDOWEVENT_RESIZED))
+                resized();
+        }
+        if (!isFullscreen()) SDL_GetWindowSize(window(), &_windowed.width, &_windowed.height);
         return 0;
     }
 
