@@ -19,7 +19,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     if (!img.initWithImageFile(full)) return nullptr;
     auto* tex = new Texture2D();
     if (!tex->initWithImage(&img)) {
-        log(LogLevel::Warning, "texture", "cannot load %s", path.c_str());
+        log(LogLevel::Warning, "texture", "texture failed: %s", path.c_str());
         delete tex;
         return nullptr;
     }

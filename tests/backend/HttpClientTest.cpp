@@ -1,20 +1,14 @@
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/base/Director.h"
 #include "engine/network/HttpClient.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 
@@ -22,73 +16,18 @@ using pm::network::HttpClient;
 using pm::network::HttpRequest;
 using pm::network::HttpResponse;
 
-// A tiny HTTP/1.0 server on 127.0.0.1: /ok answers 200 with a Date header, /missing 404,
-// /slow holds the connection open without answering until the server stops.
-class TestServer {
-public:
-    TestServer() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        int one = 1;
-        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        listen(fd_, 16);
-        thread_ = std::thread([this] { serve(); });
-    }
-    ~TestServer() {
-        stop_ = true;
-        thread_.join();
-        for (auto& t : handlers_)
-            t.join();
-        close(fd_);
-    }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+using testsupport::LocalHttpServer;
 
-private:
-    void serve() {
-        while (!stop_) {
-            pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 50) <= 0) continue;
-            int client = accept(fd_, nullptr, nullptr);
-            if (client < 0) continue;
-            handlers_.emplace_back([this, client] { handle(client); });
-        }
+// HTTP/1.0 answers: /ok 200 with a Date header, /missing 404, /slow holds the connection open
+// without answering until the server stops.
+LocalHttpServer::Reply route(const std::string& request) {
+    if (request.rfind("GET /ok ", 0) == 0) {
+        return {"HTTP/1.0 200 OK\r\nDate: Sat, 20 Dec 2014 21:53:00 GMT\r\nContent-Length: 5\r\n\r\nhello",
+                false};
     }
-    void handle(int client) {
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos) {
-            ssize_t n = recv(client, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            request.append(buf, static_cast<size_t>(n));
-        }
-        std::string reply;
-        if (request.rfind("GET /ok ", 0) == 0) {
-            reply =
-                "HTTP/1.0 200 OK\r\nDate: Sat, 20 Dec 2014 21:53:00 GMT\r\nContent-Length: 5\r\n\r\nhello";
-        } else if (request.rfind("GET /slow ", 0) == 0) {
-            while (!stop_)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } else {
-            reply = "HTTP/1.0 404 Not Found\r\nContent-Length: 4\r\n\r\ngone";
-        }
-        if (!reply.empty()) send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-        close(client);
-    }
-
-    int fd_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-    std::vector<std::thread> handlers_;
-};
+    if (request.rfind("GET /slow ", 0) == 0) return {"", true};
+    return {"HTTP/1.0 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", false};
+}
 
 struct Answer {
     bool done = false;
@@ -132,7 +71,7 @@ protected:
         }
     }
 
-    TestServer server;
+    LocalHttpServer server{route};
 };
 
 TEST_F(HttpClientTest, AnswersCarryStatusHeadersBodyAndError) {
@@ -172,17 +111,8 @@ TEST_F(HttpClientTest, DateHeaderArrivesAsRawBytes) {
 }
 
 TEST_F(HttpClientTest, RefusedConnectionFailsWithAnError) {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
-    close(fd);  // nothing listens on this port now
-
     Answer answer;
-    get("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/", &answer);
+    get("http://127.0.0.1:" + std::to_string(LocalHttpServer::closedPort()) + "/", &answer);
     pumpUntil([&] { return answer.done; });
     ASSERT_TRUE(answer.done);
     EXPECT_FALSE(answer.succeed);

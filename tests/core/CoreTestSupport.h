@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -16,45 +15,34 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/base/UserDefault.h"
+#include "tests/support/FakeActivity.h"
+#include "tests/support/TempDir.h"
 
 namespace coretest {
 
-// Answers the bridge calls the core makes; records alerts and offer-wall checks.
-class ScriptedActivity : public JavaStaticCaller {
+// The shared fake activity as the core tests read it: no leaderboards or videos, alerts and
+// offer-wall checks kept by kind.
+class ScriptedActivity : public testsupport::FakeActivity {
 public:
-    struct Alert {
-        std::string title, message;
-        std::vector<std::string> buttons;
-    };
-    std::string deviceId = "device-A";
-    std::string curTime = "2014-07-11 09:00:00";
     std::vector<Alert> alerts;
     int balanceChecks = 0;
     int interstitials = 0;
 
-    bool callStatic(const char* method, const char* signature, const std::vector<JavaArg>& args,
-                    JavaResult* result) override {
-        const std::string m = method;
-        (void)signature;
-        if (m == "getDeviceId") {
-            result->s = deviceId;
-        } else if (m == "getCurTime") {
-            result->s = curTime;
-        } else if (m == "showMessageBox") {
-            Alert a;
-            a.title = args.at(0).s;
-            a.message = args.at(1).s;
-            for (size_t i = 2; i < args.size(); ++i)
-                if (!args[i].s.empty()) a.buttons.push_back(args[i].s);
-            alerts.push_back(a);
-        } else if (m == "getBalance") {
+    ScriptedActivity() {
+        deviceId = "device-A";
+        curTime = "2014-07-11 09:00:00";
+        gpAvail = false;
+    }
+
+protected:
+    void answer(const Call& call, JavaResult*) override {
+        if (call.method == "showMessageBox") {
+            alerts.push_back(alertOf(call));
+        } else if (call.method == "getBalance") {
             ++balanceChecks;
-        } else if (m == "showInterstitial") {
+        } else if (call.method == "showInterstitial") {
             ++interstitials;
-        } else if (m == "isGPAvail" || m == "hasVideo") {
-            result->b = false;
         }
-        return true;
     }
 };
 
@@ -73,17 +61,12 @@ private:
 };
 
 inline std::string makeTempDir() {
-    char tmpl[] = "/tmp/pellomar_core_XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return dir ? std::string(dir) + "/" : std::string("/tmp/");
+    const std::string dir = testsupport::makeTempDir("pellomar_core");
+    return dir.empty() ? std::string("/tmp/") : dir;
 }
 
 inline void removeTree(const std::string& dir) {
-    if (dir.size() > 5 && dir.rfind("/tmp/pellomar_core_", 0) == 0) {
-        const std::string cmd = "rm -rf '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) {
-        }
-    }
+    testsupport::removeTempDir(dir, "pellomar_core");
 }
 
 inline std::string readFile(const std::string& path) {

@@ -17,6 +17,7 @@
 #include "engine/base/Scheduler.h"
 #include "screens/HelloWorld.h"
 #include "tests/core/CoreTestSupport.h"
+#include "tests/support/GlobalRunState.h"
 
 namespace {
 
@@ -29,10 +30,7 @@ protected:
         pm::HostHooks::reset();
         pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR});
         app.setCurrentLanguageCode("en");
-        Global* g = Global::GetInstance();
-        g->m_bInGame = false;
-        g->m_bRatePending = false;
-        g->m_adCountBackground = 0;
+        testsupport::resetGlobalRunState();
     }
     void TearDown() override {
         GameApp::setFirstSceneFactory(nullptr);

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "engine/pm.h"
+#include "tests/support/TempDir.h"
 
 // A fresh engine per test: 640 x 1136 view, fixtures on the search path, a private writable directory.
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetEngine();
-        char tmpl[] = "/tmp/pm_engine_test_XXXXXX";
-        writable = mkdtemp(tmpl);
+        writable = testsupport::makeTempDir("pm_engine_test");
+        writable.pop_back();  // the tests add their own slash
         pm::FileUtils::getInstance()->setWritablePath(writable);
         pm::FileUtils::getInstance()->addSearchPath(std::string(PELLOMAR_TEST_FIXTURES) + "/engine");
         view = pm::GLView::create("test");
@@ -28,8 +29,7 @@ protected:
     void TearDown() override {
         resetEngine();
         pm::setLogSink(nullptr);
-        std::string cmd = "rm -rf '" + writable + "'";
-        if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not clean " << writable;
+        testsupport::removeTempDir(writable, "pm_engine_test");
     }
 
     static void resetEngine() {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,11 +24,14 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
 #include "games/GameRecorder.h"
+#include "tests/support/FakeActivity.h"
+#include "tests/support/GlobalRunState.h"
+#include "tests/support/TempDir.h"
 
 namespace gametest {
 
-// Answers what the game asks of the activity and records the calls that matter here.
-class RecordingActivity : public JavaStaticCaller {
+// The shared fake activity, with the calls the game tests read most kept by kind.
+class RecordingActivity : public testsupport::FakeActivity {
 public:
     struct Submit {
         std::string board;
@@ -42,9 +44,15 @@ public:
     int adsShown = 0;
     int adsHidden = 0;
 
-    bool callStatic(const char* method, const char*, const std::vector<JavaArg>& args,
-                    JavaResult* result) override {
-        const std::string m = method;
+    RecordingActivity() {
+        deviceId = "game-test-device";
+        curTime = "2015-01-01 12:00:00";
+    }
+
+protected:
+    void answer(const Call& call, JavaResult*) override {
+        const std::string& m = call.method;
+        const std::vector<JavaArg>& args = call.args;
         if (m == "submitScore") {
             submits.push_back({args.at(0).s, args.at(1).i});
         } else if (m == "showLeaderboard") {
@@ -57,28 +65,17 @@ public:
             ++adsShown;
         } else if (m == "hideAds") {
             ++adsHidden;
-        } else if (m == "getDeviceId") {
-            result->s = "game-test-device";
-        } else if (m == "getCurTime") {
-            result->s = "2015-01-01 12:00:00";
-        } else if (m == "isGPAvail") {
-            result->b = true;
         }
-        return true;
     }
 };
 
 inline std::string makeTempDir() {
-    char tmpl[] = "/tmp/pellomar_game_XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    return dir ? std::string(dir) + "/" : std::string("/tmp/");
+    const std::string dir = testsupport::makeTempDir("pellomar_game");
+    return dir.empty() ? std::string("/tmp/") : dir;
 }
 
 inline void removeTempDir(const std::string& dir) {
-    if (dir.rfind("/tmp/pellomar_game_", 0) != 0) return;
-    const std::string cmd = "rm -rf '" + dir + "'";
-    if (std::system(cmd.c_str()) != 0) {
-    }
+    testsupport::removeTempDir(dir, "pellomar_game");
 }
 
 // A fresh director with a 640 x 1136 frame (or another), the shipped atlases of the bird loaded,
@@ -103,16 +100,7 @@ protected:
         store->clearData();
         store->setSecureData(kSlotGold, 1000);
 
-        Global* global = Global::GetInstance();
-        global->m_curGame = 0;
-        global->m_goldToAdd = 0;
-        global->m_adCountChangeGame = global->m_adCountDie = global->m_adCountBackground = 0;
-        global->m_adPeriodChangeGame = 6;
-        global->m_adPeriodDie = 4;
-        global->m_adPeriodBackground = 6;
-        global->m_pGameLayer = nullptr;
-        global->m_pBoardScoreLabel = nullptr;
-        global->m_bInGame = false;
+        testsupport::resetGlobalRunState();
     }
 
     void TearDown() override {

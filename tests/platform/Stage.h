@@ -12,14 +12,14 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
+#include "tests/support/FakeActivity.h"
+#include "tests/support/TempDir.h"
 
 // A fresh writable directory and a director with a 640 x 1136 view running an empty scene.
 class Stage {
 public:
     Stage() {
-        char pattern[] = "/tmp/pellomar-platform-XXXXXX";
-        dir = mkdtemp(pattern);
-        dir += "/";
+        dir = testsupport::makeTempDir("pellomar_platform");
         pm::FileUtils::getInstance()->setWritablePath(dir);
         pm::Director* director = pm::Director::getInstance();
         pm::GLView* view = pm::GLView::create("test");
@@ -31,7 +31,7 @@ public:
     }
     ~Stage() {
         pm::Director::destroyInstance();
-        std::system(("rm -rf '" + dir + "'").c_str());
+        testsupport::removeTempDir(dir, "pellomar_platform");
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
@@ -50,57 +50,30 @@ public:
     std::string dir;
 };
 
-// Records every static call; answers from a table. Methods listed in `missing` do not exist.
-class FakeActivity : public JavaStaticCaller {
+// The shared fake activity, installed for its lifetime, its calls read as text.
+class FakeActivity : public testsupport::FakeActivity {
 public:
     struct Call {
         std::string method;
         std::string signature;
         std::vector<std::string> args;  // texts as given, ints in decimal, null as "<null>"
     };
-    FakeActivity() { JavaBridge::setCaller(this); }
+    FakeActivity() {
+        curTime = "2014-07-11 09:00:00";
+        deviceId = "device-1";
+        JavaBridge::setCaller(this);
+    }
     ~FakeActivity() override {
         if (JavaBridge::caller() == this) JavaBridge::setCaller(nullptr);
     }
-    bool callStatic(const char* method, const char* signature, const std::vector<JavaArg>& args,
-                    JavaResult* result) override {
-        for (const auto& m : missing) {
-            if (m == method) return false;
-        }
-        Call c{method, signature, {}};
-        for (const JavaArg& a : args) {
-            if (a.type == JavaArg::Type::String) {
-                c.args.push_back(a.isNull ? "<null>" : a.s);
-            } else if (a.type == JavaArg::Type::Int) {
-                c.args.push_back(std::to_string(a.i));
-            } else {
-                c.args.push_back(a.b ? "true" : "false");
-            }
-        }
-        calls.push_back(c);
-        if (std::string(method) == "isGPAvail") result->b = gpAvail;
-        if (std::string(method) == "hasVideo") result->b = videoAvail;
-        if (std::string(method) == "getCurTime") result->s = curTime;
-        if (std::string(method) == "getDeviceId") result->s = deviceId;
-        return true;
-    }
-    std::vector<Call> take() {
-        std::vector<Call> out;
-        out.swap(calls);
-        return out;
-    }
-    std::vector<Call> named(const std::string& method) const {
-        std::vector<Call> out;
-        for (const auto& c : calls) {
-            if (c.method == method) out.push_back(c);
-        }
-        return out;
-    }
+    std::vector<Call> take() { return asText(testsupport::FakeActivity::take()); }
+    std::vector<Call> named(const std::string& method) const { return asText(callsOf(method)); }
 
-    std::vector<Call> calls;
-    std::vector<std::string> missing;
-    bool gpAvail = true;
-    bool videoAvail = false;
-    std::string curTime = "2014-07-11 09:00:00";
-    std::string deviceId = "device-1";
+private:
+    static std::vector<Call> asText(const std::vector<testsupport::FakeActivity::Call>& calls) {
+        std::vector<Call> out;
+        for (const auto& c : calls)
+            out.push_back({c.method, c.signature, c.texts()});
+        return out;
+    }
 };

@@ -17,6 +17,7 @@
 #include "engine/base/EventListener.h"
 #include "engine/base/HostHooks.h"
 #include "platform/desktop/activity/DesktopActivity.h"
+#include "tests/support/GlobalRunState.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class Desktop : public ::testing::Test {
 protected:
     void SetUp() override {
         ValueSystem::GetInstance()->clearData();
-        Global::GetInstance()->m_goldToAdd = 0;
+        testsupport::resetGlobalRunState();
         install();
     }
     void TearDown() override { uninstallDesktopActivity(); }

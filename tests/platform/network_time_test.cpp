@@ -5,13 +5,15 @@
 #include <thread>
 #include <vector>
 
-#include "LocalHttpServer.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Log.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
+#include "tests/support/LocalHttpServer.h"
+
+using testsupport::LocalHttpServer;
 
 namespace {
 
@@ -101,7 +103,10 @@ TEST_F(NetworkTime, DateHeadersFromAServerArePostedAsTimeText) {
 TEST_F(NetworkTime, OnlyTheHeadersAreRead) {
     // An endless body must not fill the memory, and a slow one must not cost the time.
     for (const auto tail : {LocalHttpServer::Tail::kEndless, LocalHttpServer::Tail::kTrickle}) {
-        LocalHttpServer server("HTTP/1.1 200 OK\r\nDate: Sat, 20 Dec 2014 21:53:00 GMT\r\n\r\n", tail);
+        LocalHttpServer server([tail](const std::string&) {
+            return LocalHttpServer::Reply{"HTTP/1.1 200 OK\r\nDate: Sat, 20 Dec 2014 21:53:00 GMT\r\n\r\n",
+                                          false, tail};
+        });
         m_posted.clear();
         request(server.url());
         ASSERT_EQ(m_posted.size(), 1u);

@@ -14,6 +14,7 @@
 #include "core/ValueSystem.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/NotificationCenter.h"
+#include "tests/support/GlobalRunState.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class UtilityTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ValueSystem::GetInstance()->clearData();
-        Global::GetInstance()->m_goldToAdd = 0;  // gold an earlier test's director never paid
+        testsupport::resetGlobalRunState();
         Utility::setJailbroken(true);
     }
     void TearDown() override { Utility::setJailbroken(true); }

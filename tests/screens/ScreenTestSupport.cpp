@@ -12,53 +12,13 @@
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/UserDefault.h"
+#include "tests/support/GlobalRunState.h"
+#include "tests/support/TempDir.h"
 
 namespace screentest {
 
-bool RecordingActivity::callStatic(const char* method, const char*, const std::vector<JavaArg>& args,
-                                   JavaResult* result) {
-    calls.push_back({method, args});
-    const std::string m = method;
-    if (m == "getCurTime") {
-        result->s = curTime;
-    } else if (m == "getDeviceId") {
-        result->s = deviceId;
-    } else if (m == "isGPAvail") {
-        result->b = leaderboards;
-    }
-    return true;
-}
-
-std::vector<RecordingActivity::Call> RecordingActivity::callsOf(const std::string& method) const {
-    std::vector<Call> out;
-    for (const Call& c : calls) {
-        if (c.method == method) {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::vector<RecordingActivity::Alert> RecordingActivity::alerts() const {
-    std::vector<Alert> out;
-    for (const Call& c : callsOf("showMessageBox")) {
-        Alert a;
-        a.title = c.args.at(0).s;
-        a.message = c.args.at(1).s;
-        for (size_t i = 2; i < c.args.size(); ++i) {
-            if (!c.args[i].s.empty()) {
-                a.buttons.push_back(c.args[i].s);
-            }
-        }
-        out.push_back(a);
-    }
-    return out;
-}
-
 void DirectorTest::SetUp() {
-    namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/pm_screens_XXXXXX";
-    m_writable = std::string(mkdtemp(tmpl)) + "/";
+    m_writable = testsupport::makeTempDir("pm_screens");
     pm::Director::destroyInstance();
     auto* files = pm::FileUtils::getInstance();
     files->setWritablePath(m_writable);
@@ -72,8 +32,7 @@ void DirectorTest::TearDown() {
     pm::Director::destroyInstance();
     pm::UserDefault::destroyInstance();
     JavaBridge::setCaller(nullptr);
-    std::error_code ec;
-    std::filesystem::remove_all(m_writable, ec);
+    testsupport::removeTempDir(m_writable, "pm_screens");
 }
 
 void DirectorTest::setFrameSize(float width, float height) {
@@ -177,18 +136,8 @@ void GameScreenTest::SetUp() {
     TimeKeeping::setTimeUrl("http://127.0.0.1:1/");
     ValueSystem* values = ValueSystem::GetInstance();
     values->clearData();
-    Global* global = Global::GetInstance();
-    global->m_curGame = 0;
-    global->m_roleIndex = 0;
-    global->m_bInGame = false;
-    global->m_bRatePending = false;
-    global->m_bIntroDone = false;
-    global->m_goldToAdd = 0;
-    global->m_adCountChangeGame = 0;
-    global->m_adCountBackground = 0;
-    global->m_netSeconds = 0;
-    global->m_netElapsed = 0;
-    global->loadStrings();
+    testsupport::resetGlobalRunState();
+    Global::GetInstance()->loadStrings();
     values->m_extra[0] = 1;  // the launch has granted the starting gold
     onDirectorRestarted();
 }

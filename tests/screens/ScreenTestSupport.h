@@ -14,33 +14,26 @@
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/renderer/NullRenderBackend.h"
+#include "tests/support/FakeActivity.h"
 
 namespace screentest {
 
-// Records every static call and answers the few that return something.
-class RecordingActivity : public JavaStaticCaller {
+// The shared fake activity as the screen tests read it.
+class RecordingActivity : public testsupport::FakeActivity {
 public:
-    struct Call {
-        std::string method;
-        std::vector<JavaArg> args;
-    };
-    bool callStatic(const char* method, const char*, const std::vector<JavaArg>& args,
-                    JavaResult* result) override;
+    RecordingActivity() {
+        curTime = "2026-12-23 08:00:00";
+        deviceId = "test-device";
+    }
+    bool leaderboards = true;  // what isGPAvail answers
 
-    std::string curTime = "2026-12-23 08:00:00";
-    std::string deviceId = "test-device";
-    bool leaderboards = true;
-    std::vector<Call> calls;
-
-    // Calls of one method, in order.
-    std::vector<Call> callsOf(const std::string& method) const;
-    int countOf(const std::string& method) const { return static_cast<int>(callsOf(method).size()); }
     // The message and button texts of every alert shown.
-    struct Alert {
-        std::string title, message;
-        std::vector<std::string> buttons;
-    };
-    std::vector<Alert> alerts() const;
+    std::vector<Alert> alerts() const { return alertsShown(); }
+
+protected:
+    void answer(const Call& call, JavaResult* result) override {
+        if (call.method == "isGPAvail") result->b = leaderboards;
+    }
 };
 
 // Fresh director, view and null backend per test, with a temporary writable directory.

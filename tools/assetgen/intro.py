@@ -54,7 +54,8 @@ def more_card():
     return img
 
 
-def watermark(s=96):
+# 64 divides every band's width (640 and 768), so the tiled passes meet without a gap.
+def watermark(s=64):
     def paint(c):
         S.fill(c, lambda c: S.star(c, s / 2, s / 2, s * 0.34, s * 0.16), (1, 1, 1), 0.22)
         S.stroke(c, lambda c: S.ellipse(c, s / 2, s / 2, s * 0.42, s * 0.42), (1, 1, 1), 3, 0.18)

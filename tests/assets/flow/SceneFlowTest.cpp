@@ -20,20 +20,19 @@
 #include "engine/base/UserDefault.h"
 #include "games/GameCatalogue.h"
 #include "screens/PrepareLayer.h"
+#include "tests/support/FakeActivity.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 // Answers what the screens ask of the activity, like a device with nothing installed.
-class QuietActivity : public JavaStaticCaller {
-public:
-    bool callStatic(const char* method, const char*, const std::vector<JavaArg>&,
-                    JavaResult* result) override {
-        const std::string m = method;
-        if (m == "getCurTime") result->s = "2026-12-23 08:00:00";
-        if (m == "getDeviceId") result->s = "asset-flow";
-        return true;
-    }
-};
+testsupport::FakeActivity quietActivity() {
+    testsupport::FakeActivity activity;
+    activity.curTime = "2026-12-23 08:00:00";
+    activity.deviceId = "asset-flow";
+    activity.gpAvail = false;
+    return activity;
+}
 
 bool isComplaint(const std::string& line) {
     for (const char* word : {"not found", "texture failed", "missing", "did not load", "damaged"})
@@ -44,8 +43,7 @@ bool isComplaint(const std::string& line) {
 class SceneFlowTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/pm_assetflow_XXXXXX";
-        m_writable = std::string(mkdtemp(tmpl)) + "/";
+        m_writable = testsupport::makeTempDir("pm_assetflow");
         pm::Director::destroyInstance();
         pm::FileUtils::getInstance()->setWritablePath(m_writable);
         pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR "/"});
@@ -66,8 +64,7 @@ protected:
         pm::SpriteFrameCache::destroyInstance();
         JavaBridge::setCaller(nullptr);
         pm::UserDefault::destroyInstance();
-        std::error_code ec;
-        std::filesystem::remove_all(m_writable, ec);
+        testsupport::removeTempDir(m_writable, "pm_assetflow");
     }
 
     void run(float seconds) {
@@ -85,7 +82,7 @@ protected:
     }
 
     GameApp m_app;
-    QuietActivity m_activity;
+    testsupport::FakeActivity m_activity = quietActivity();
     std::string m_writable;
     std::string m_where = "launch";
     std::vector<std::string> m_complaints;
