@@ -9,13 +9,7 @@
 #include "screens/HelloWorld.h"
 
 SplashScene* SplashScene::create() {
-    auto* scene = new SplashScene();
-    if (scene->init()) {
-        scene->autorelease();
-        return scene;
-    }
-    delete scene;
-    return nullptr;
+    return pm::makeAutoreleased<SplashScene>(&SplashScene::init);
 }
 
 bool SplashScene::init() {

@@ -22,8 +22,7 @@ std::string Global::getTimeStringBySeconds(int seconds) {
 }
 
 void Global::requestNetworkTime() {
-    pm::RefPtr<pm::network::HttpRequest> request(new pm::network::HttpRequest());
-    request->release();  // the handle holds the only reference now
+    auto request = pm::RefPtr<pm::network::HttpRequest>::adopt(new pm::network::HttpRequest());
     request->setRequestType(pm::network::HttpRequest::Type::GET);
     request->setUrl(TimeKeeping::timeUrl());
     // Only the Date header is read: a long or endless body must cost neither memory nor the time.

@@ -185,7 +185,5 @@ std::string dateFieldToTimeText(const std::string& field) {
 }  // namespace TimeKeeping
 
 TimeText* TimeText::create(const std::string& text) {
-    auto* t = new TimeText(text);
-    t->autorelease();
-    return t;
+    return pm::autoreleased(new TimeText(text));
 }

@@ -77,9 +77,7 @@ std::string storableIdentifier(const std::string& id) {
 }  // namespace
 
 SlotText* SlotText::create(const std::string& text) {
-    auto* t = new SlotText(text);
-    t->autorelease();
-    return t;
+    return pm::autoreleased(new SlotText(text));
 }
 
 ValueSystem* ValueSystem::m_pInstance = nullptr;

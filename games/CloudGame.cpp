@@ -48,13 +48,7 @@ float pct(float size, float p) {
 // ---- CloudPlatform ----
 
 CloudPlatform* CloudPlatform::create() {
-    auto* row = new CloudPlatform();
-    if (row->init()) {
-        row->autorelease();
-        return row;
-    }
-    delete row;
-    return nullptr;
+    return pm::makeAutoreleased<CloudPlatform>(&CloudPlatform::init);
 }
 
 CloudPlatform::CloudPlatform() {

@@ -165,13 +165,7 @@ private:
 
 template <class T>
 T* MiniGame::createOf() {
-    T* game = new T();
-    if (game->init()) {
-        game->autorelease();
-        return game;
-    }
-    delete game;
-    return nullptr;
+    return pm::makeAutoreleased<T>(&T::init);
 }
 
 template <class T, class S>

@@ -23,13 +23,8 @@ Scene* PlaceholderGame::createScene(int gameIndex) {
 }
 
 PlaceholderGame* PlaceholderGame::create(int gameIndex) {
-    auto* layer = new PlaceholderGame();
-    if (layer->initWithGame(gameIndex)) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return pm::makeAutoreleased<PlaceholderGame>(
+        [&](PlaceholderGame* layer) { return layer->initWithGame(gameIndex); });
 }
 
 bool PlaceholderGame::initWithGame(int gameIndex) {

@@ -71,11 +71,5 @@ private:
 // when init fails.
 template <class T, class... Args>
 T* createOverlay(Args&&... args) {
-    T* layer = new T(std::forward<Args>(args)...);
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return pm::autoreleased(new T(std::forward<Args>(args)...), &T::init);
 }

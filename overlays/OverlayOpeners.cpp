@@ -3,7 +3,9 @@
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
 #include "engine/base/Director.h"
+#include "overlays/PromoteLayer.h"
 #include "overlays/StoreLayer.h"
+#include "overlays/StoryLayer.h"
 #include "overlays/WheelLayer.h"
 
 using namespace pm;
@@ -11,12 +13,15 @@ using namespace pm;
 namespace {
 
 Node* makeOverlay(int kind, int page) {
-    (void)page;
     switch (kind) {
         case kTagOverlayStore:
             return StoreLayer::create();
         case kTagOverlayWheel:
             return WheelLayer::create();
+        case kTagOverlayStory:
+            return StoryLayer::create();
+        case kTagOverlayPromote:
+            return createOverlay<PromoteLayer>(page);
         default:
             return nullptr;
     }

@@ -9,13 +9,7 @@ constexpr const char* kWatermark = "main_watermark.png";
 }
 
 FloatingLogo* FloatingLogo::create() {
-    auto* node = new FloatingLogo();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return pm::makeAutoreleased<FloatingLogo>(&FloatingLogo::init);
 }
 
 bool FloatingLogo::init() {

@@ -57,11 +57,10 @@ void addButton(MenuAdvance* menu, const std::string& frame, const ccMenuCallback
 class FlowGuard : public Node {
 public:
     static FlowGuard* create(Node* layer) {
-        auto* guard = new FlowGuard();
-        guard->m_layer = layer;
-        guard->init();
-        guard->autorelease();
-        return guard;
+        return pm::makeAutoreleased<FlowGuard>([&](FlowGuard* guard) {
+            guard->m_layer = layer;
+            guard->init();
+        });
     }
     ~FlowGuard() override {
         Global* global = Global::GetInstance();

@@ -59,13 +59,7 @@ pm::Scene* HelloWorld::createScene() {
 }
 
 HelloWorld* HelloWorld::create() {
-    auto* layer = new HelloWorld();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return pm::makeAutoreleased<HelloWorld>(&HelloWorld::init);
 }
 
 // The headless dump's view of the running main page: the carousel's page, or the intro.

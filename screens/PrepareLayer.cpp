@@ -73,13 +73,7 @@ pm::Scene* PrepareLayer::createScene() {
 }
 
 PrepareLayer* PrepareLayer::create() {
-    auto* layer = new PrepareLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return pm::makeAutoreleased<PrepareLayer>(&PrepareLayer::init);
 }
 
 PrepareLayer* PrepareLayer::getClassInstance() {

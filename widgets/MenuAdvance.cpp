@@ -32,13 +32,7 @@ MenuAdvance* MenuAdvance::createWithItems(MenuItem* item, va_list args) {
 }
 
 MenuAdvance* MenuAdvance::createWithArray(const Vector<MenuItem*>& items) {
-    auto* menu = new MenuAdvance();
-    if (menu->initWithArray(items)) {
-        menu->autorelease();
-        return menu;
-    }
-    delete menu;
-    return nullptr;
+    return pm::makeAutoreleased<MenuAdvance>([&](MenuAdvance* menu) { return menu->initWithArray(items); });
 }
 
 bool MenuAdvance::initWithArray(const Vector<MenuItem*>& items) {

@@ -16,13 +16,8 @@ constexpr float kSinkDepth = 3.0f;
 }  // namespace
 
 MenuItemSpritePro* MenuItemSpritePro::create(Node* image, const ccMenuCallback& callback) {
-    auto* item = new MenuItemSpritePro();
-    if (item->initFromNormalSprite(image, callback)) {
-        item->autorelease();
-        return item;
-    }
-    delete item;
-    return nullptr;
+    return pm::makeAutoreleased<MenuItemSpritePro>(
+        [&](MenuItemSpritePro* item) { return item->initFromNormalSprite(image, callback); });
 }
 
 MenuItemSpritePro* MenuItemSpritePro::create(Node* image) {

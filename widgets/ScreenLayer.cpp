@@ -17,13 +17,8 @@ constexpr int kLoopNeighbours = 3;
 }  // namespace
 
 ScreenLayer* ScreenLayer::create(const pm::Vector<pm::Node*>& items, const pm::Rect& viewRect) {
-    auto* layer = new ScreenLayer();
-    if (!layer->initWithNodes(items, viewRect)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return pm::makeAutoreleased<ScreenLayer>(
+        [&](ScreenLayer* layer) { return layer->initWithNodes(items, viewRect); });
 }
 
 bool ScreenLayer::initWithNodes(const pm::Vector<pm::Node*>& items, const pm::Rect& viewRect) {

@@ -6,13 +6,7 @@
 #include "engine/renderer/Renderer.h"
 
 ScrollNode* ScrollNode::create(const pm::Rect& clipRect) {
-    auto* node = new ScrollNode(clipRect);
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return pm::autoreleased(new ScrollNode(clipRect), &ScrollNode::init);
 }
 
 ScrollNode::ScrollNode(const pm::Rect& clipRect) : m_clipRect(clipRect) {

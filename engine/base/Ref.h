@@ -112,28 +112,37 @@ struct RefFactory {
     }
 };
 
-// The create() pattern in one place: a new T, set up by `init(object, args...)` (a member
-// function or any callable), handed to the current pool. When init returns false the object is
-// deleted and the result is nullptr; an init that returns nothing cannot fail.
+// Hands a fresh object's reference to the current pool and returns it as its own type.
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
+// The create() pattern in one place: `init(object, args...)` (a member function or any callable)
+// sets a fresh object up, then it goes to the pool. When init returns false the object is deleted
+// and the result is nullptr; an init that returns nothing cannot fail.
 template <class T, class Init, class... Args>
-T* makeAutoreleased(Init&& init, Args&&... args) {
-    T* object = RefFactory::make<T>();
+T* autoreleased(T* object, Init&& init, Args&&... args) {
     if constexpr (std::is_void_v<std::invoke_result_t<Init, T*, Args...>>) {
         std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...);
     } else if (!std::invoke(std::forward<Init>(init), object, std::forward<Args>(args)...)) {
         delete object;
         return nullptr;
     }
-    object->autorelease();
-    return object;
+    return autoreleased(object);
+}
+
+// The same for a new T made with its default constructor: what most create() bodies are.
+template <class T, class Init, class... Args>
+T* makeAutoreleased(Init&& init, Args&&... args) {
+    return autoreleased(RefFactory::make<T>(), std::forward<Init>(init), std::forward<Args>(args)...);
 }
 
 // A new T with nothing to set up, handed to the current pool.
 template <class T>
 T* makeAutoreleased() {
-    T* object = RefFactory::make<T>();
-    object->autorelease();
-    return object;
+    return autoreleased(RefFactory::make<T>());
 }
 
 // Ordered container of retained engine objects (T is a pointer type, e.g. Vector<Node*>).

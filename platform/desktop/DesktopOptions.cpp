@@ -80,6 +80,7 @@ std::string desktopUsage() {
            "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
            "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
            "  --start game:N       open game N itself after the launch\n"
+           "  --start promote:N    open the main page with promotion card N on it\n"
            "  --help               show this text\n"
            "\n"
            "Headless runs (no window; exactly 1/60 s a frame):\n"
@@ -198,12 +199,12 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
             if (!takeValue(text)) return false;
             size_t colon = text.find(':');
             std::string kind = text.substr(0, colon);
-            if (colon == std::string::npos || (kind != "prepare" && kind != "game") ||
+            if (colon == std::string::npos || (kind != "prepare" && kind != "game" && kind != "promote") ||
                 !parseInt(text.substr(colon + 1), out.startIndex)) {
-                error = "--start must be prepare:N or game:N, not \"" + text + "\"";
+                error = "--start must be prepare:N, game:N or promote:N, not \"" + text + "\"";
                 return false;
             }
-            if (out.startIndex >= kDesktopGameCount) {
+            if (kind != "promote" && out.startIndex >= kDesktopGameCount) {
                 error = "--start: the game index runs from 0 to " + std::to_string(kDesktopGameCount - 1);
                 return false;
             }

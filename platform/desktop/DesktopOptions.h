@@ -22,8 +22,8 @@ struct DesktopOptions {
     std::string dumpPath;
     std::string screenshotPath;
 
-    // --start prepare:N or game:N
-    std::string startKind;  // empty, "prepare" or "game"
+    // --start prepare:N, game:N or promote:N
+    std::string startKind;  // empty, "prepare", "game" or "promote"
     int startIndex = -1;
 };
 

@@ -5,14 +5,17 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/activity/DesktopActivity.h"
+#include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
 
 namespace {
@@ -30,6 +33,17 @@ std::string assetDir() {
         if (std::filesystem::exists(installed / "Splash.png", error)) return installed.string();
     }
     return PELLOMAR_ASSET_DIR;
+}
+
+// The first scene takes over at the end of a frame; until then there is nothing to open it on.
+void openPromotionOnceRunning(int page) {
+    pm::Director::getInstance()->getScheduler()->performFunctionInMainThread([page] {
+        if (!pm::Director::getInstance()->getRunningScene()) {
+            openPromotionOnceRunning(page);
+            return;
+        }
+        Global::GetInstance()->showLayer_promote(page);
+    });
 }
 
 }  // namespace
@@ -66,6 +80,11 @@ int main(int argc, char** argv) {
         const std::string kind = options.startKind;
         const int index = options.startIndex;
         GameApp::setFirstSceneFactory([kind, index]() -> pm::Scene* {
+            if (kind == "promote") {
+                // No button of the main page opens a card, so the card comes once the page runs.
+                openPromotionOnceRunning(index);
+                return HelloWorld::createScene();
+            }
             pm::Scene* scene = createStartScene(kind, index);
             if (!scene)
                 std::fprintf(stderr, "pellomar: --start %s:%d has no scene; starting normally\n",

@@ -179,6 +179,44 @@ TEST_F(OverlaysRun, TheStoreOpensFromFreeGoldSaysThereAreNoOffersAndClosesOnTheB
     EXPECT_EQ(top(closed, "scene"), "\"HelloWorld\"");
 }
 
+TEST_F(OverlaysRun, AStoryOpensFromItsButtonAndClosesOnlyFromItsCloseButton) {
+    const std::string script =
+        "10 tap 570 1091\n"  // the story button
+        "40 tap 320 568\n"   // on the picture: nothing
+        "45 dump open.json\n"
+        "46 tap 560 898\n"  // close
+        "80 dump closed.json\n";
+    ASSERT_EQ(play(script, {"--start", "prepare:5"}), 0) << log();
+    const std::string open = dump("open.json");
+    EXPECT_EQ(top(open, "story"), R"({"picture":"6_en.png"})");
+    EXPECT_EQ(top(open, "scene"), "\"PrepareLayer\"");
+    EXPECT_EQ(top(dump("closed.json"), "story"), "");
+}
+
+TEST_F(OverlaysRun, ThePromotionCardRisesOpensItsPageAndFallsAway) {
+    const std::string script =
+        "2 dump rising.json\n"
+        "30 dump risen.json\n"
+        "31 tap 320 500\n"  // the card
+        "40 dump tapped.json\n"
+        "41 tap 536 864\n"  // its close button, in the card's corner
+        "60 dump closed.json\n";
+    ASSERT_EQ(play(script, {"--start", "promote:2"}), 0) << log();
+    const std::string rising = top(dump("rising.json"), "promote");
+    ASSERT_NE(rising, "") << dump("rising.json");
+    EXPECT_EQ(field(rising, "card"), "\"promote_kranto_en.png\"");
+    EXPECT_LT(number(rising, "y"), 568);
+    EXPECT_LT(number(rising, "opacity"), 255);
+    const std::string risen = top(dump("risen.json"), "promote");
+    EXPECT_EQ(number(risen, "y"), 568);
+    EXPECT_EQ(number(risen, "opacity"), 255);
+    // Headless runs log what the desktop would open in the browser.
+    EXPECT_NE(log().find("promote would open http"), std::string::npos) << log();
+    EXPECT_NE(top(dump("tapped.json"), "promote"), "") << "the card stays";
+    EXPECT_EQ(top(dump("closed.json"), "promote"), "");
+    EXPECT_EQ(top(dump("closed.json"), "scene"), "\"HelloWorld\"");
+}
+
 TEST_F(OverlaysRun, ABadTimeUrlIsAClearErrorBeforeAnythingRuns) {
     for (const char* url :
          {"ftp://127.0.0.1/", "127.0.0.1:8080", "http://", "http://host:0/", "http://a b/"}) {

@@ -115,13 +115,15 @@ def _lang_button(a, base, w, h, colour, zh, en, icon=None, **kw):
 
 def build_ingame(out):
     a = Atlas("ingame")
-    # ready prompt: title and a tapping hand
+    # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
+    # figure, which stand from about 120 points below the centre to 65 above it: the title sits above
+    # that band and the hand below it.
     ready = S.caption("READY?", 78, "#ffd84a", stroke_px=8)
     hint = S.caption("TAP!", 40, "#ffffff", stroke_px=5)
-    img = S.draw(380, 230, lambda c: None)
-    img = S.over_center(img, ready, 190, 62)
-    img = S.over_center(img, _hand(90), 140, 170)
-    img = S.over_center(img, hint, 250, 168)
+    img = S.draw(380, 400, lambda c: None)
+    img = S.over_center(img, ready, 190, 92)
+    img = S.over_center(img, _hand(90), 140, 352)
+    img = S.over_center(img, hint, 250, 350)
     a.add("ready.png", img)
     a.add("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))
     a.add("gameover.png", S.caption("GAME OVER", 84, "#ff9a3c", stroke_px=9))
