@@ -10,3 +10,5 @@ jobs=$(nproc)
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"
 ctest --preset "$preset" -j "$jobs" --timeout 300
+# The sanitizer run also gives every reader of outside input a short round of fuzzing.
+if [ "$preset" = asan ]; then scripts/fuzz.sh; fi
