@@ -110,6 +110,8 @@ public:
     // Pays `amount` gold one second later and saves.
     void addGoldLater(int amount);
     void addGoldSch(float dt);
+    // Pays and saves gold still waiting for its second at once (the app leaving); nothing when none.
+    void creditPendingGold();
     void showLayer_store();
     void showLayer_wheel();
     void showLayer_story();

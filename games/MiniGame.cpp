@@ -293,11 +293,14 @@ void MiniGame::dieOverCB(Node* node) {
 }
 
 void MiniGame::onExit() {
-    if (m_state == kStateOver && !m_bRunRecorded) {
-        m_bRunRecorded = true;
-        Global::GetInstance()->recordRun();
-    }
+    recordRunIfLeft();
     Layer::onExit();
+}
+
+void MiniGame::recordRunIfLeft() {
+    if (m_state != kStateOver || m_bRunRecorded) return;
+    m_bRunRecorded = true;
+    Global::GetInstance()->recordRun();
 }
 
 MiniGame* MiniGame::runningGame() {

@@ -77,6 +77,8 @@ public:
     void dieOverCB(pm::Node* node);
     // A run left before its board (the back key in the flash, the app ending) is recorded here.
     void onExit() override;
+    // Records a finished run whose board has not come yet; nothing otherwise.
+    void recordRunIfLeft();
 
     int32_t getState() const { return m_state; }
     pm::Sprite* getRole() const { return m_pRole; }

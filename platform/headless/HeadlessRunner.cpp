@@ -313,7 +313,7 @@ int HeadlessRunner::run() {
                 return 1;
         }
         // Stopping here rather than in the loop's test keeps the counter inside int.
-        if (d->isEnded() || _frame == limit) break;
+        if (d->isEnded() || _frame == limit || Application::isQuitRequested()) break;
     }
     if (!_options.dumpPath.empty() && !writeFile(_options.dumpPath, dumpJson())) {
         _error = "cannot write dump " + _options.dumpPath;
