@@ -16,6 +16,7 @@
 #include "games/NinjaGame.h"
 #include "games/PantsGame.h"
 #include "games/PlaceholderGame.h"
+#include "games/RaceGame.h"
 #include "games/ThrowGame.h"
 
 #ifndef PELLOMAR_LEADERBOARD_PREFIX
@@ -56,7 +57,7 @@ const tGameInfo kGameInfoTable[kGameCount] = {
     {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
     {"cloud",    &CloudGame::createScene,          "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},
     {"body",     &BodyGame::createScene,           "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
-    {"race",     &placeholderScene<kGameRace>,     "race_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 13, 25, 40, 45, "race"},
+    {"race",     &RaceGame::createScene,           "race_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 13, 25, 40, 45, "race"},
     {"throw",    &ThrowGame::createScene,          "throw_bg.png",    1, nullptr,              0,   0, kLayoutStill,   1.0f, 14, 26, 41, 46, "throw"},
 };
 // clang-format on

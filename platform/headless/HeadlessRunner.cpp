@@ -182,8 +182,7 @@ bool HeadlessRunner::writeScreenshot(const std::string& path) {
     std::vector<uint8_t> px = backend->readPixels(0, w, h);
     if (px.empty() || w <= 0 || h <= 0) return false;
     Image img;
-    // Opaque, as a screen shows it: the alpha left by blending translucent layers is no transparency.
-    return img.initWithRawData(px.data(), w, h) && img.saveToFile(path, false);
+    return img.initWithRawData(px.data(), w, h) && img.saveToFile(path, true);
 }
 
 bool HeadlessRunner::deliver(const ScriptCommand& c) {

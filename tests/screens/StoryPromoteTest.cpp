@@ -82,6 +82,8 @@ TEST_F(StoryPromoteTest, TapsOutsideTheStoryCloseButtonDoNothing) {
         EXPECT_FALSE(story->isClosing());
     }
     EXPECT_EQ(screen->touches, 0);
+    // The picture fills the screen; the close button must be drawn over it to be seen.
+    EXPECT_GT(story->getMenu()->getLocalZOrder(), story->getPicture()->getLocalZOrder());
     tap(pm::Vec2(right + 12, 898));  // inside the 16-point margin
     EXPECT_TRUE(story->isClosing());
     advance(0.5f);

@@ -2,9 +2,9 @@
 
 #include <climits>
 
-#include "TimeZone.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
+#include "tests/platform/TimeZone.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <set>
 #include <string>
 
-#include "Stage.h"
-#include "TimeZone.h"
 #include "core/Global.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/NotificationCenter.h"
+#include "tests/platform/Stage.h"
+#include "tests/platform/TimeZone.h"
 #include "tests/support/GlobalRunState.h"
 
 namespace {

@@ -1,0 +1,185 @@
+#include "games/RaceGame.h"
+
+#include "core/Global.h"
+#include "core/Utility.h"
+#include "engine/2d/Sprite.h"
+#include "engine/actions/ActionInterval.h"
+#include "games/GameCatalogue.h"
+#include "games/WorldDump.h"
+
+using namespace pm;
+
+namespace {
+
+// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
+constexpr float kFrameStep = 1.0f / 60;
+constexpr float kRoadSpeed = 20.000002f;
+constexpr float kLaneOffset = 94;
+constexpr float kRoleY = 300;
+constexpr float kSteerFollow = 10.0f * kFrameStep;
+constexpr int kRowCount = 6;
+constexpr float kFirstRowLead = 220;
+constexpr int kRowGapMin = 300;
+constexpr int kRowGapMax = 800;
+constexpr float kRowRecycleY = -120;
+constexpr float kHitReach = 210;  // a car this far above the player's base, exclusive
+constexpr float kFirstPointTime = 2.0f;
+constexpr float kPointTime = 1.0f;
+// Lanes tend to alternate: the same lane again when the draw out of 0..100 beats this.
+constexpr int kSameLaneDraw = 70;
+constexpr int kOtherLaneDraw = 30;
+constexpr float kDeathJumpTime = 0.8f;
+constexpr float kDeathJumpInset = 8;
+constexpr float kDeathJumpY = -120;
+constexpr float kDeathJumpHeight = 400;
+
+constexpr int kZBackground = -1;
+constexpr int kZCars = 0;
+constexpr int kZRole = 1;
+
+}  // namespace
+
+RaceGame::RaceGame() : MiniGame(tFrameSettings(kGameRace).icon(50, 66)) {}
+
+bool RaceGame::init() {
+    if (!initFrame()) return false;
+    const float w = m_winSize.width, h = m_winSize.height;
+
+    m_pBackground1 = spriteOrEmpty("race_bg.png");
+    m_pBackground2 = spriteOrEmpty("race_bg.png");
+    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
+    m_pBackground2->setPosition(0.5f * w, 0.5f * h + h - 1);
+    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
+        piece->setScale(2.0f);
+        setSpriteFilter(piece, false);
+        addChild(piece, kZBackground);
+    }
+
+    chooseRole();
+    m_pRole = genRoleOrEmpty(0.06f);
+    m_pRole->setAnchorPoint(Vec2(0.5f, 0));
+    m_pRole->setPosition(0.5f * w - kLaneOffset, kRoleY);
+    addChild(m_pRole, kZRole);
+
+    initHud();
+    genCars();
+    m_scoreTime = kFirstPointTime;
+    m_state = kStateReady;
+    return true;
+}
+
+void RaceGame::genCars() {
+    const float x = 0.5f * m_winSize.width;
+    for (int i = 0; i < kRowCount; ++i) {
+        Node* row = Node::create();
+        addChild(row, kZCars);
+        for (int tag : {kTagCarLeft, kTagCarRight}) {
+            Sprite* car = spriteOrEmpty("race_car.png");
+            car->setPosition(tag == kTagCarLeft ? -kLaneOffset : kLaneOffset, 0);
+            car->setTag(tag);
+            row->addChild(car);
+        }
+        if (m_cars.empty()) {
+            row->setPosition(x, m_winSize.height + kFirstRowLead);
+            resetCarNode(row, false);
+        } else {
+            Node* last = m_cars.back();
+            row->setPosition(x, last->getPositionY() + Utility::randomInt(kRowGapMin, kRowGapMax));
+            resetCarNode(row, getCarNodeIsLeft(last));
+        }
+        m_cars.pushBack(row);
+    }
+}
+
+void RaceGame::resetCarNode(Node* row, bool previousLeft) {
+    const int draw = Utility::randomInt(0, 100);
+    const bool left = previousLeft ? draw > kSameLaneDraw : draw > kOtherLaneDraw;
+    if (Node* car = row->getChildByTag(kTagCarLeft)) car->setVisible(left);
+    if (Node* car = row->getChildByTag(kTagCarRight)) car->setVisible(!left);
+}
+
+bool RaceGame::getCarNodeIsLeft(const Node* row) {
+    const Node* car = row ? row->getChildByTag(kTagCarLeft) : nullptr;
+    return car && car->isVisible();
+}
+
+bool RaceGame::onTouchBegan(Touch*, Event*) {
+    if (m_state == kStateOver) return true;
+    if (startPlaying()) return true;
+    m_left = !m_left;
+    Utility::playSFX("sfx_turn", false, 0.8f, 1.0f);
+    return true;
+}
+
+void RaceGame::deathMotion() {
+    const Vec2 to(m_visibleOrigin.x + kDeathJumpInset, kDeathJumpY);
+    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+}
+
+void RaceGame::update(float) {
+    if (m_state != kStatePlaying) return;
+    scrollRoad();
+    steer();
+    tickInvincible();
+    countScore();
+    if (moveCars()) die();
+}
+
+void RaceGame::scrollRoad() {
+    const float h = m_winSize.height;
+    m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kRoadSpeed);
+    m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kRoadSpeed);
+    if (m_pBackground1->getPositionY() < -0.5f * h) {
+        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
+    } else if (m_pBackground2->getPositionY() < -0.5f * h) {
+        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
+    }
+}
+
+void RaceGame::steer() {
+    const float target = 0.5f * m_winSize.width + (m_left ? -kLaneOffset : kLaneOffset);
+    const float x = m_pRole->getPositionX();
+    m_pRole->setPositionX(x + (target - x) * kSteerFollow);
+}
+
+void RaceGame::countScore() {
+    m_scoreTime -= kFrameStep;
+    if (m_scoreTime >= 0) return;
+    m_scoreTime = kPointTime;
+    addPoint();
+}
+
+bool RaceGame::moveCars() {
+    const float roleY = m_pRole->getPositionY();
+    bool hit = false;
+    Node* gone = nullptr;
+    for (Node* row : m_cars) {
+        row->setPositionY(row->getPositionY() - kRoadSpeed);
+        // The lane steered to counts, not where the car is drawn while it slides over.
+        const float above = row->getPositionY() - roleY;
+        if (getCarNodeIsLeft(row) == m_left && above > 0 && above < kHitReach) hit = true;
+        if (row->getPositionY() < kRowRecycleY) gone = row;
+    }
+    if (gone) {
+        Node* highest = m_cars.front();
+        for (Node* row : m_cars) {
+            if (row->getPositionY() > highest->getPositionY()) highest = row;
+        }
+        const float y = highest->getPositionY() + Utility::randomInt(kRowGapMin, kRowGapMax);
+        gone->setPosition(0.5f * m_winSize.width, y);
+        resetCarNode(gone, getCarNodeIsLeft(highest));
+    }
+    return hit;
+}
+
+void RaceGame::dumpWorld(WorldWriter& world) const {
+    world.flag("left", m_left);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.list("cars", m_cars, [](WorldWriter& w, const Node* row) {
+        w.number("x", row->getPositionX());
+        w.number("y", row->getPositionY());
+        w.flag("left", getCarNodeIsLeft(row));
+    });
+    world.number("scoreTime", m_scoreTime);
+}
