@@ -7,12 +7,10 @@
 #include "core/Global.h"
 #include "core/Slots.h"
 #include "core/Utility.h"
-#include "core/ValueSystem.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
-#include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
@@ -54,7 +52,6 @@ constexpr float kBlastScale = 0.3f;
 constexpr float kGain = 0.8f;
 
 constexpr int kZBackground = 0;
-constexpr int kZFlash = 10;
 
 }  // namespace
 
@@ -201,19 +198,8 @@ void BaseballGame::explode(tBaseball& bomb) {
         Global::GetInstance()->genEffectAction_bomb(),
         CallFuncN::create([](Node* node) { Global::GetInstance()->removeCB(node); })));
 
-    if (LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0))) {
-        addChild(flash, kZFlash);
-        flash->runAction(Sequence::create(
-            DelayTime::create(0.3f), FadeTo::create(0.08f, 180), FadeTo::create(0.18f, 0),
-            DelayTime::create(0.6f), CallFuncN::create([this](Node* node) { bombOverCB(node); }), nullptr));
-    }
-
-    ActionInterval* push = EaseBounceInOut::create(MoveBy::create(0.08f, Vec2(8, -8)));
-    if (ActionInterval* back = push->reverse()) {
-        runAction(Sequence::createWithTwoActions(push, back));
-    } else {
-        runAction(push);
-    }
+    flash(0.3f, [this](Node* node) { bombOverCB(node); });
+    MiniGame::shake();
 }
 
 void BaseballGame::swingOverSch(float) {
@@ -287,19 +273,7 @@ void BaseballGame::bombOverCB(Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
     // A miss may have ended the run during the flash; the lives it left stay as they are.
     if (m_state == kStateOver) return;
-    ValueSystem::GetInstance()->setSecureData(kSlotLives, 1);
-    die();
-}
-
-void BaseballGame::die() {
-    if (m_state == kStateOver) return;
-    Global::GetInstance()->addValueToSecureData(kSlotLives, -1);
-    refreshLifes();
-    if (lives() >= 1) return;
-
-    m_state = kStateOver;
-    dieOverCB(nullptr);
-    Utility::showHideAds(true);
+    dieOutright();
 }
 
 void BaseballGame::dumpWorld(WorldWriter& world) const {

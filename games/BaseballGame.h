@@ -32,8 +32,6 @@ public:
     bool init() override;
     void update(float dt) override;
     bool onTouchBegan(pm::Touch* touch, pm::Event* event) override;
-    // Every call costs a life; there is no immunity, flash or shake.
-    void die() override;
 
     // Throws the next ball or bomb from beyond the right edge.
     void genBall();
@@ -58,8 +56,16 @@ public:
     const pm::Vec2& getTarget() const { return m_target; }
     bool isSwinging() const { return m_swinging; }
 
-protected:
     void dumpWorld(WorldWriter& world) const override;
+
+protected:
+    // Every miss costs a life without sound, blink or immunity; the last one hands over at once,
+    // without a flash or a shake.
+    void hitSound() override {}
+    void hitBlink() override {}
+    void survive() override {}
+    void flashAndHandOver() override { dieOverCB(nullptr); }
+    void shake() override {}
 
 private:
     void moveBalls();

@@ -17,6 +17,7 @@
 #include "games/PantsGame.h"
 #include "games/PlaceholderGame.h"
 #include "games/RaceGame.h"
+#include "games/SoapGame.h"
 #include "games/ThrowGame.h"
 
 #ifndef PELLOMAR_LEADERBOARD_PREFIX
@@ -53,7 +54,7 @@ const tGameInfo kGameInfoTable[kGameCount] = {
     {"escape",   &EscapeGame::createScene,         "escape_bg.png",   1, nullptr,              0,   0, kLayoutStill,   1.0f,  6, 18, 33,  0, "escape"},
     {"egg",      &EggGame::createScene,            "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
     {"cat",      &CatGame::createScene,            "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
-    {"soap",     &placeholderScene<kGameSoap>,     "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
+    {"soap",     &SoapGame::createScene,           "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
     {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
     {"cloud",    &CloudGame::createScene,          "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},
     {"body",     &BodyGame::createScene,           "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
