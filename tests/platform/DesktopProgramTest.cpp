@@ -15,6 +15,8 @@
 
 #include "engine/renderer/Image.h"
 
+#include "tests/support/TempDir.h"
+
 namespace {
 
 struct Result {
@@ -60,11 +62,11 @@ std::string readFile(const std::string& path) {
 class DesktopProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/pellomar-desktop-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = testsupport::makeTempDir("pellomar_desktop");
+        ASSERT_FALSE(dir.empty());
+        dir.pop_back();  // the cases add their own slash
     }
-    void TearDown() override { std::system(("rm -rf " + quote(dir)).c_str()); }
+    void TearDown() override { testsupport::removeTempDir(dir, "pellomar_desktop"); }
     std::string dir;
 };
 

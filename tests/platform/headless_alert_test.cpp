@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDir.h"
+
 // The real program, headless: the exit dialog appears in its window, the script answers it, and
 // the dump lists every alert shown.
 namespace {
@@ -17,8 +19,8 @@ std::string read(const std::string& path) {
 
 TEST(HeadlessAlerts, ScriptAnswersTheExitDialog) {
     ASSERT_EQ(access(PELLOMAR_BINARY, X_OK), 0) << PELLOMAR_BINARY;
-    char pattern[] = "/tmp/pellomar-headless-XXXXXX";
-    const std::string dir = std::string(mkdtemp(pattern)) + "/";
+    const testsupport::TempDir scratch("pellomar_headless");
+    const std::string& dir = scratch.path();
     std::ofstream(dir + "script") << "# the main page is up well before frame 300\n"
                                      "300 key back\n"
                                      "310 dump "
@@ -42,15 +44,14 @@ TEST(HeadlessAlerts, ScriptAnswersTheExitDialog) {
     // "Yes" ended the app at frame 340, long before the frame limit.
     EXPECT_NE(end.find("\"frame\": 340"), std::string::npos) << end;
     EXPECT_NE(end.find(std::string("\"alerts\": [") + dialog + "," + dialog + "]"), std::string::npos) << end;
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 // The back key while the exit question is up cancels it rather than asking again, and a run that
 // stops with a question still open ends cleanly.
 TEST(HeadlessAlerts, BackKeyCancelsTheOpenQuestionAndARunMayEndWithOneOpen) {
     ASSERT_EQ(access(PELLOMAR_BINARY, X_OK), 0) << PELLOMAR_BINARY;
-    char pattern[] = "/tmp/pellomar-headless-XXXXXX";
-    const std::string dir = std::string(mkdtemp(pattern)) + "/";
+    const testsupport::TempDir scratch("pellomar_headless");
+    const std::string& dir = scratch.path();
     std::ofstream(dir + "script") << "300 key back\n"
                                      "310 key back\n"
                                      "320 dump "
@@ -73,7 +74,6 @@ TEST(HeadlessAlerts, BackKeyCancelsTheOpenQuestionAndARunMayEndWithOneOpen) {
     const std::string end = read(dir + "end.json");
     EXPECT_NE(end.find("\"frame\": 340"), std::string::npos) << end;
     EXPECT_NE(end.find(std::string("\"alerts\": [") + dialog + "," + dialog + "]"), std::string::npos) << end;
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
