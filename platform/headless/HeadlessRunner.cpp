@@ -196,12 +196,17 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
             Vec2 px = view->designToFrame(Vec2(c.x, c.y));
             intptr_t id = c.id;
             float xs[1] = {px.x}, ys[1] = {px.y};
-            if (c.verb == ScriptCommand::Verb::DOWN)
+            const bool down = _down.count(id) != 0;
+            if (c.verb == ScriptCommand::Verb::DOWN) {
                 view->handleTouchesBegin(1, &id, xs, ys);
-            else if (c.verb == ScriptCommand::Verb::MOVE)
+                if (!down) _down[id] = {px.x, px.y};
+            } else if (c.verb == ScriptCommand::Verb::MOVE) {
                 view->handleTouchesMove(1, &id, xs, ys);
-            else
+                if (down) _down[id] = {px.x, px.y};
+            } else {
                 view->handleTouchesEnd(1, &id, xs, ys);
+                _down.erase(id);
+            }
             return true;
         }
         case ScriptCommand::Verb::TAP:
@@ -213,6 +218,14 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
             }
             return true;
         case ScriptCommand::Verb::BACKGROUND:
+            if (view) {
+                for (const auto& finger : _down) {
+                    intptr_t id = finger.first;
+                    float xs[1] = {finger.second.first}, ys[1] = {finger.second.second};
+                    view->handleTouchesCancel(1, &id, xs, ys);
+                }
+            }
+            _down.clear();
             _app.applicationDidEnterBackground();
             return true;
         case ScriptCommand::Verb::FOREGROUND:

@@ -28,6 +28,7 @@ public:
             return true;
         };
         t->onTouchEnded = [this](Touch*, Event*) { _log->push_back("up@" + frame()); };
+        t->onTouchCancelled = [this](Touch*, Event*) { _log->push_back("cancel@" + frame()); };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(t, this);
         auto* k = EventListenerKeyboard::create();
         k->onKeyReleased = [this](EventKeyboard::KeyCode c, Event*) {
@@ -136,6 +137,17 @@ TEST_F(HeadlessTest, EventsOfAFrameArriveBeforeItsUpdate) {
     EXPECT_TRUE(has("foreground@7"));
     EXPECT_FALSE(has("bad dt"));
     EXPECT_FALSE(has("update@8"));
+}
+
+TEST_F(HeadlessTest, BackgroundCancelsTheTouchesThatAreDownAsTheWindowDoes) {
+    ASSERT_EQ(run("2 down 100 100 1\n2 down 200 200 2\n3 up 200 200 2\n4 background\n5 foreground\n"
+                  "6 up 100 100 1\n"),
+              0)
+        << error;
+    EXPECT_TRUE(has("cancel@4"));
+    EXPECT_LT(indexOf("cancel@4"), indexOf("background@4"));
+    EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "cancel@4"), 1) << "only the finger still down";
+    EXPECT_FALSE(has("up@6")) << "the cancelled finger is gone";
 }
 
 TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
