@@ -9,6 +9,8 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
+#include "games/WorldDump.h"
 
 using namespace pm;
 
@@ -31,6 +33,9 @@ constexpr float kHitReachX = 80;
 constexpr float kHitReachY = 68;
 constexpr float kScoreLead = 18;
 
+// A pair that has gone off the left comes back one spacing beyond the rightmost.
+constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
+
 constexpr int kZBackground = -1;
 constexpr int kZPipes = 1;
 constexpr int kZFlyingRole = 2;
@@ -49,7 +54,7 @@ bool BirdGame::init() {
     m_pBackground1 = spriteOrEmpty(background);
     m_pBackground2 = spriteOrEmpty(background);
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
+    strip().lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -59,7 +64,7 @@ bool BirdGame::init() {
     m_pGround1 = spriteOrEmpty("bird_ground.png");
     m_pGround2 = spriteOrEmpty("bird_ground.png");
     m_pGround1->setPosition(0.5f * w, m_groundY + 3);
-    m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
+    strip().lay(m_pGround1, m_pGround2);
     for (Sprite* piece : {m_pGround1, m_pGround2}) {
         piece->setAnchorPoint(Vec2(0.5f, 1));
         setSpriteFilter(piece, false);
@@ -132,21 +137,14 @@ void BirdGame::dieSoundCB(float) {
     Utility::playSFX("sfx_die", false, 0.8f, 1.0f);
 }
 
-void BirdGame::scroll(Sprite* a, Sprite* b, float dx) const {
-    const float w = m_winSize.width;
-    a->setPositionX(a->getPositionX() - dx);
-    b->setPositionX(b->getPositionX() - dx);
-    if (a->getPositionX() < -0.5f * w) {
-        a->setPositionX(b->getPositionX() + w - 1);
-    } else if (b->getPositionX() < -0.5f * w) {
-        b->setPositionX(a->getPositionX() + w - 1);
-    }
+TwinStrip BirdGame::strip() const {
+    return TwinStrip(ScrollAxis::X, m_winSize.width);
 }
 
 void BirdGame::update(float) {
     if (m_state != kStateOver) {
-        scroll(m_pGround1, m_pGround2, kScrollSpeed);
-        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+        strip().scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        strip().scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
     }
     if (m_state == kStateReady) return;
 
@@ -158,20 +156,10 @@ void BirdGame::update(float) {
 }
 
 void BirdGame::movePipes() {
-    Node* gone = nullptr;
-    for (Node* pair : m_pipes) {
-        pair->setPositionX(pair->getPositionX() - kScrollSpeed);
-        if (pair->getPositionX() < kPipeRecycleX) gone = pair;
-    }
-    if (!gone) return;
-
-    Node* rightmost = m_pipes.front();
-    for (Node* pair : m_pipes) {
-        if (pair->getPositionX() > rightmost->getPositionX()) rightmost = pair;
-    }
-    const float x = rightmost->getPositionX() + kPipeSpacing;
-    gone->setPosition(x, static_cast<float>(randomGapY()));
-    gone->setTag(kPipeFresh);
+    const Recycler::tRecycled passed = kPipes.scroll(m_pipes, kScrollSpeed);
+    if (!passed) return;
+    passed.node->setPositionY(static_cast<float>(randomGapY()));
+    passed.node->setTag(kPipeFresh);
 }
 
 void BirdGame::moveBird() {
@@ -216,4 +204,14 @@ void BirdGame::checkScore() {
         addPoint();
         Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
     }
+}
+
+void BirdGame::dumpWorld(WorldWriter& world) const {
+    world.number("groundY", m_groundY);
+    world.number("speedY", m_speedY);
+    world.node("background1", m_pBackground1);
+    world.node("background2", m_pBackground2);
+    world.node("ground1", m_pGround1);
+    world.node("ground2", m_pGround2);
+    world.nodes("pipes", m_pipes);
 }

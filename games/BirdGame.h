@@ -1,6 +1,7 @@
 #pragma once
 
 #include "games/MiniGame.h"
+#include "games/Scenery.h"
 
 // The flapper: the bird stays at one x while pipe pairs scroll in; each touch kicks it up,
 // gravity pulls it down, a pair passed scores, a pipe or the ground costs a life.
@@ -32,12 +33,14 @@ public:
 private:
     // A gap centre drawn at random.
     int randomGapY() const;
-    void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;
+    // The ground and the background: two pieces a window wide, one point overlapped.
+    TwinStrip strip() const;
     void movePipes();
     void moveBird();
     void checkGround();
     void checkPipes();
     void checkScore();
+    void dumpWorld(WorldWriter& world) const override;
 
     float m_groundY = 0;
     float m_speedY = 0;

@@ -18,6 +18,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "screens/GameOverFlow.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
@@ -30,6 +31,7 @@ namespace {
 
 constexpr float kSceneFade = 0.6f;
 constexpr int kThrowShipsPerGroup = 6;
+constexpr float kShipGone = -128;  // a ship group left of this has passed
 constexpr float kBackgroundSpeed = 20.0f;
 constexpr float kRoleRebuildDelay = 0.1f;
 
@@ -189,11 +191,7 @@ bool PrepareLayer::init() {
         m_pBackground2 = spriteOrEmpty(m_backgroundFrame);
         m_pBackground2->setScale(2.0f);
         setSpriteFilter(m_pBackground2, true);
-        if (m_layout == kLayoutScrollY) {
-            m_pBackground2->setPosition(w / 2, h / 2 + h - 1);
-        } else {
-            m_pBackground2->setPosition(w / 2 + w - 1, h / 2);
-        }
+        backgroundStrip().lay(m_pBackground1, m_pBackground2);
         addChild(m_pBackground2, -3);
     }
 
@@ -206,7 +204,7 @@ bool PrepareLayer::init() {
         m_pGround2 = spriteOrEmpty(info.ground);
         m_pGround2->setAnchorPoint(pm::Vec2(0.5f, 1));
         setSpriteFilter(m_pGround2, false);
-        m_pGround2->setPosition(w / 2 + w - 1, m_pGround1->getPositionY());
+        groundStrip().lay(m_pGround1, m_pGround2);
         addChild(m_pGround2, 3);
     }
 
@@ -475,38 +473,19 @@ void PrepareLayer::onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event*) {
     changeGameCB(nullptr);
 }
 
+TwinStrip PrepareLayer::groundStrip() const {
+    return TwinStrip(ScrollAxis::X, winSize().width);
+}
+
+TwinStrip PrepareLayer::backgroundStrip() const {
+    if (m_layout == kLayoutScrollY) return TwinStrip(ScrollAxis::Y, winSize().height);
+    return TwinStrip(ScrollAxis::X, winSize().width);
+}
+
 void PrepareLayer::update(float dt) {
-    const pm::Size win = winSize();
-    const float w = win.width, h = win.height;
-
-    if (m_pGround1 && m_pGround2) {
-        m_pGround1->setPositionX(m_pGround1->getPositionX() - m_groundSpeed * dt);
-        m_pGround2->setPositionX(m_pGround2->getPositionX() - m_groundSpeed * dt);
-        if (m_pGround1->getPositionX() < -w / 2) {
-            m_pGround1->setPositionX(m_pGround2->getPositionX() + w - 1);
-        } else if (m_pGround2->getPositionX() < -w / 2) {
-            m_pGround2->setPositionX(m_pGround1->getPositionX() + w - 1);
-        }
-    }
-
+    if (m_pGround1 && m_pGround2) groundStrip().scroll(m_pGround1, m_pGround2, m_groundSpeed * dt);
     if (m_pBackground1 && m_pBackground2) {
-        if (m_layout == kLayoutScrollY) {
-            m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kBackgroundSpeed * dt);
-            m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kBackgroundSpeed * dt);
-            if (m_pBackground1->getPositionY() < -h / 2) {
-                m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
-            } else if (m_pBackground2->getPositionY() < -h / 2) {
-                m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
-            }
-        } else {
-            m_pBackground1->setPositionX(m_pBackground1->getPositionX() - kBackgroundSpeed * dt);
-            m_pBackground2->setPositionX(m_pBackground2->getPositionX() - kBackgroundSpeed * dt);
-            if (m_pBackground1->getPositionX() < -w / 2) {
-                m_pBackground1->setPositionX(m_pBackground2->getPositionX() + w - 1);
-            } else if (m_pBackground2->getPositionX() < -w / 2) {
-                m_pBackground2->setPositionX(m_pBackground1->getPositionX() + w - 1);
-            }
-        }
+        backgroundStrip().scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed * dt);
     }
 
     if (m_pWheelItem) {
@@ -526,23 +505,12 @@ void PrepareLayer::update(float dt) {
         }
     }
 
-    if (!m_ships.empty()) {
-        pm::Node* noted = nullptr;
-        for (pm::Node* group : m_ships) {
-            group->setPositionX(group->getPositionX() - group->getTag() * dt);
-            if (group->getPositionX() < -128) {
-                noted = group;
-            }
-        }
-        if (noted) {
-            pm::Node* reference = nullptr;
-            for (pm::Node* group : m_ships) {
-                if (!reference || group->getPositionX() > reference->getPositionX()) {
-                    reference = group;
-                }
-            }
-            resetShip(noted, reference);
-        }
+    for (pm::Node* group : m_ships) {
+        group->setPositionX(group->getPositionX() - group->getTag() * dt);
+    }
+    // A group gone off the left comes back beyond the rightmost, at a random distance.
+    if (const Recycler::tRecycled passed = Recycler::find(m_ships, ScrollAxis::X, kShipGone)) {
+        resetShip(passed.node, passed.farthest);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/2d/Layer.h"
 #include "engine/base/EventListener.h"
+#include "games/Scenery.h"
 
 namespace pm {
 class LabelAtlas;
@@ -105,6 +106,9 @@ public:
     float getMenuY() const { return m_menuY; }
 
 private:
+    // The ground strip scrolls along x; the background along its layout's axis.
+    TwinStrip groundStrip() const;
+    TwinStrip backgroundStrip() const;
     bool isRoleOwned(int role);
     void showNotEnoughGold();
 

@@ -11,3 +11,8 @@ for b in build/release/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.1 2>&1 | grep -v -E '^(Initializing cpSpace|Compile with -DNDEBUG)'
 done
+# The browser page's download size and frame time, measured by the browser test (scripts/test.sh).
+if [ -f build/web/test/report.json ]; then
+  echo "== web page (goal: 8 MB or less in all)"
+  cat build/web/test/report.json
+fi

@@ -75,6 +75,10 @@ private:
     int _longestFrame = 0;
 };
 
+// The dump JSON of the current state for any host: the runner's, given the frame count and the
+// longest frame so far.
+std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame);
+
 // Command-line entry for hosts: "--frames N --script FILE --dump FILE --shot FILE --size WxH --lang CODE
 // --writable DIR"; returns the exit code.
 int runHeadlessMain(Application& app, const std::vector<std::string>& args);

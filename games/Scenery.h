@@ -1,0 +1,92 @@
+// Scenery that scrolls for ever: two copies of one picture laid end to end, and rows or obstacles
+// that come back at the far end once they have passed.
+#pragma once
+
+#include "engine/2d/Node.h"
+
+enum class ScrollAxis { X, Y };
+
+namespace Scenery {
+
+float along(const pm::Node* node, ScrollAxis axis);
+void setAlong(pm::Node* node, ScrollAxis axis, float value);
+
+}  // namespace Scenery
+
+// Two copies of one picture end to end along an axis, scrolling toward its origin. A piece more
+// than half a span behind the origin jumps one span, less the overlap, beyond the other; at most
+// one piece jumps per step. The pieces are the caller's children.
+class TwinStrip {
+public:
+    // `span` is the window's extent along the axis; the pieces overlap by `overlap` points.
+    constexpr TwinStrip(ScrollAxis axis, float span, float overlap = 1)
+        : m_axis(axis), m_span(span), m_overlap(overlap) {}
+
+    // Puts `second` one span, less the overlap, beyond `first`, level with it across the axis.
+    void lay(const pm::Node* first, pm::Node* second) const;
+    // Moves both pieces `distance` toward the origin, then wraps the one that has gone too far.
+    void scroll(pm::Node* first, pm::Node* second, float distance) const;
+
+private:
+    ScrollAxis m_axis;
+    float m_span;
+    float m_overlap;
+};
+
+// Rows or obstacles in a list: the last one in list order found below the limit goes to the
+// farthest one (the first with the greatest coordinate along the axis) plus the spacing. Only one
+// is recycled per step; what else it needs (a new gap, a fresh tag) is the caller's.
+class Recycler {
+public:
+    struct tRecycled {
+        pm::Node* node = nullptr;      // the item that passed, or null
+        pm::Node* farthest = nullptr;  // the item it was put beyond (before it moved)
+        explicit operator bool() const { return node != nullptr; }
+    };
+
+    constexpr Recycler(ScrollAxis axis, float limit, float spacing)
+        : m_axis(axis), m_limit(limit), m_spacing(spacing) {}
+
+    // Moves every item `distance` toward the origin, then recycles.
+    template <class List>
+    tRecycled scroll(const List& items, float distance) const;
+    // Recycles without moving anything.
+    template <class List>
+    tRecycled recycle(const List& items) const;
+    // Finds the item that passed and the farthest one, for a caller that places it itself.
+    template <class List>
+    static tRecycled find(const List& items, ScrollAxis axis, float limit);
+
+private:
+    ScrollAxis m_axis;
+    float m_limit;
+    float m_spacing;
+};
+
+template <class List>
+Recycler::tRecycled Recycler::scroll(const List& items, float distance) const {
+    for (pm::Node* item : items)
+        Scenery::setAlong(item, m_axis, Scenery::along(item, m_axis) - distance);
+    return recycle(items);
+}
+
+template <class List>
+Recycler::tRecycled Recycler::recycle(const List& items) const {
+    tRecycled found = find(items, m_axis, m_limit);
+    if (found) Scenery::setAlong(found.node, m_axis, Scenery::along(found.farthest, m_axis) + m_spacing);
+    return found;
+}
+
+template <class List>
+Recycler::tRecycled Recycler::find(const List& items, ScrollAxis axis, float limit) {
+    tRecycled found;
+    for (pm::Node* item : items) {
+        if (Scenery::along(item, axis) < limit) found.node = item;
+    }
+    if (!found.node) return found;
+    for (pm::Node* item : items) {
+        if (!found.farthest || Scenery::along(item, axis) > Scenery::along(found.farthest, axis))
+            found.farthest = item;
+    }
+    return found;
+}

@@ -1,0 +1,306 @@
+// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Escape
+// as the back key, a hidden tab as the background, and the state dump for the page's scripts.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <spawn.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/GameApp.h"
+#include "core/TimeKeeping.h"
+#include "engine/base/Director.h"
+#include "engine/base/Event.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/GLView.h"
+#include "engine/base/HostHooks.h"
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLRenderBackend.h"
+#include "platform/desktop/activity/DesktopActivity.h"
+#include "platform/headless/HeadlessRunner.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr intptr_t kMouseTouchId = 0;
+
+// JS bodies: clang-format would read them as C++.
+// clang-format off
+EM_JS(char*, pm_page_language, (), { return allocateUTF8(navigator.language || "en"); });
+EM_JS(char*, pm_page_origin, (), { return allocateUTF8(location.origin + "/"); });
+EM_JS(double, pm_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// clang-format on
+
+std::string takeString(char* text) {
+    std::string result = text ? text : "";
+    free(text);
+    return result;
+}
+
+class WebHost {
+public:
+    bool start(const std::string& language) {
+        _app.setCurrentLanguageCode(language);
+        std::string error;
+        pm::GLContext::Options options;
+        canvasPixels(options.width, options.height);
+        _context = pm::GLContext::create(options, &error);
+        if (_context) {
+            _backend = pm::GLRenderBackend::create(
+                pm::Size(static_cast<float>(options.width), static_cast<float>(options.height)), &error);
+        }
+        if (!_backend) {
+            std::fprintf(stderr, "pellomar: %s\n", error.c_str());
+            return false;
+        }
+        pm::Director* director = pm::Director::getInstance();
+        director->setRenderBackend(_backend.get());
+        _view = pm::GLView::create("Pellomar");
+        _view->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
+        director->setOpenGLView(_view);
+        if (!_app.applicationDidFinishLaunching()) {
+            std::fprintf(stderr, "pellomar: the game did not start\n");
+            return false;
+        }
+        bindInput();
+        return true;
+    }
+
+    void frame() {
+        pm::Director* director = pm::Director::getInstance();
+        if (_hidden || director->isAnimationStopped()) return;
+        const auto begin = std::chrono::steady_clock::now();
+        director->mainLoop();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        ++_frames;
+        _lastFrameMs = ms;
+        if (ms > _longestFrameMs) {
+            _longestFrameMs = ms;
+            _longestFrame = _frames;
+        }
+    }
+
+    std::string dump() const { return pm::dumpStateJson(_frames, _longestFrameMs, _longestFrame); }
+    double lastFrameMs() const { return _lastFrameMs; }
+
+    // Design point (origin bottom left) to page pixel (origin top left of the canvas).
+    pm::Vec2 designToCanvas(float x, float y) const {
+        const pm::Vec2 frame = _view->designToFrame(pm::Vec2(x, y));
+        const float ratio = static_cast<float>(pm_page_pixel_ratio());
+        return pm::Vec2(frame.x / ratio, frame.y / ratio);
+    }
+
+private:
+    // The canvas fills the window; its drawing buffer has the screen's pixels.
+    static void canvasPixels(int& width, int& height) {
+        double cssWidth = 0, cssHeight = 0;
+        emscripten_get_element_css_size(kCanvas, &cssWidth, &cssHeight);
+        const double ratio = pm_page_pixel_ratio();
+        width = std::max(1, static_cast<int>(cssWidth * ratio + 0.5));
+        height = std::max(1, static_cast<int>(cssHeight * ratio + 0.5));
+    }
+
+    void resized() {
+        int width = 0, height = 0;
+        canvasPixels(width, height);
+        emscripten_set_canvas_element_size(kCanvas, width, height);
+        _backend->setFrameSize(pm::Size(static_cast<float>(width), static_cast<float>(height)));
+        _view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        const pm::Size design = _view->getDesignResolutionSize();
+        _view->setDesignResolutionSize(design.width, design.height, _view->getResolutionPolicy());
+    }
+
+    void touch(int phase, intptr_t id, float cssX, float cssY) {
+        const float ratio = static_cast<float>(pm_page_pixel_ratio());
+        const intptr_t ids[1] = {id};
+        const float xs[1] = {cssX * ratio};
+        const float ys[1] = {cssY * ratio};
+        if (phase == 0) _view->handleTouchesBegin(1, ids, xs, ys);
+        if (phase == 1) _view->handleTouchesMove(1, ids, xs, ys);
+        if (phase == 2) _view->handleTouchesEnd(1, ids, xs, ys);
+        if (phase == 3) _view->handleTouchesCancel(1, ids, xs, ys);
+        if (phase < 2) {
+            _down[id] = pm::Vec2(cssX, cssY);
+        } else {
+            _down.erase(id);
+        }
+    }
+
+    // A hidden tab drops what was held, as the window does when it loses focus.
+    void visibility(bool hidden) {
+        if (hidden == _hidden) return;
+        _hidden = hidden;
+        if (hidden) {
+            auto open = _down;
+            for (const auto& entry : open)
+                touch(3, entry.first, entry.second.x, entry.second.y);
+            _mouseDown = false;
+            _fingers.clear();
+            _app.applicationDidEnterBackground();
+        } else {
+            _app.applicationWillEnterForeground();
+        }
+    }
+
+    intptr_t fingerId(long identifier, bool create) {
+        auto it = _fingers.find(identifier);
+        if (it != _fingers.end()) return it->second;
+        if (!create) return -1;
+        intptr_t id = 1;
+        for (const auto& entry : _fingers)
+            id = std::max(id, entry.second + 1);
+        _fingers[identifier] = id;
+        return id;
+    }
+
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+        auto* host = static_cast<WebHost*>(self);
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+        const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !host->_mouseDown) {
+            host->_mouseDown = true;
+            host->touch(0, kMouseTouchId, x, y);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && host->_mouseDown) {
+            host->_mouseDown = false;
+            host->touch(2, kMouseTouchId, x, y);
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && host->_mouseDown) {
+            host->touch(1, kMouseTouchId, x, y);
+        }
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+        auto* host = static_cast<WebHost*>(self);
+        for (int i = 0; i < e->numTouches; ++i) {
+            const EmscriptenTouchPoint& t = e->touches[i];
+            if (!t.isChanged) continue;
+            const float x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
+            if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+                host->touch(0, host->fingerId(t.identifier, true), x, y);
+                continue;
+            }
+            const intptr_t id = host->fingerId(t.identifier, false);
+            if (id < 0) continue;
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                host->touch(1, id, x, y);
+            } else {
+                host->touch(type == EMSCRIPTEN_EVENT_TOUCHEND ? 2 : 3, id, x, y);
+                host->_fingers.erase(t.identifier);
+            }
+        }
+        // Taken here, so the browser makes no mouse events or scrolling of its own from them.
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+        auto* host = static_cast<WebHost*>(self);
+        if (std::string(e->key) != "Escape") return EM_FALSE;
+        if (!e->repeat)
+            host->_view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, type == EMSCRIPTEN_EVENT_KEYDOWN);
+        return EM_TRUE;
+    }
+
+    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+        static_cast<WebHost*>(self)->visibility(e->hidden != 0);
+        return EM_FALSE;
+    }
+
+    static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
+        static_cast<WebHost*>(self)->resized();
+        return EM_FALSE;
+    }
+
+    void bindInput() {
+        emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, onMouse);
+        // Up and move come from the whole page, so a drag that leaves the canvas still ends.
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, onMouse);
+        emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, onTouch);
+        emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, onTouch);
+        emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, onTouch);
+        emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+        emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
+        emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
+    }
+
+    GameApp _app;
+    std::unique_ptr<pm::GLContext> _context;
+    std::unique_ptr<pm::GLRenderBackend> _backend;
+    pm::GLView* _view = nullptr;
+    std::map<long, intptr_t> _fingers;
+    std::map<intptr_t, pm::Vec2> _down;
+    bool _mouseDown = false;
+    bool _hidden = false;
+    int _frames = 0;
+    double _lastFrameMs = 0;
+    double _longestFrameMs = 0;
+    int _longestFrame = 0;
+};
+
+// Lives as long as the page; the browser never returns from the frame loop.
+WebHost* g_host = nullptr;
+
+}  // namespace
+
+extern "C" {
+
+// The headless runner's dump of the state now, for the page's scripts.
+EMSCRIPTEN_KEEPALIVE const char* pm_web_dump() {
+    static std::string text;
+    text = g_host ? g_host->dump() : "null";
+    return text.c_str();
+}
+
+// Presses the open alert's button with that text, as a headless script's `answer`; 1 when one was.
+EMSCRIPTEN_KEEPALIVE int pm_web_answer(const char* buttonText) {
+    return pm::HostHooks::answerAlert(buttonText ? buttonText : "") ? 1 : 0;
+}
+
+// Main-thread milliseconds of the last frame.
+EMSCRIPTEN_KEEPALIVE double pm_web_last_frame_ms() {
+    return g_host ? g_host->lastFrameMs() : 0;
+}
+
+// Where a design point is on the canvas, in CSS pixels: x, then y.
+EMSCRIPTEN_KEEPALIVE double pm_web_design_to_canvas(float x, float y, int axis) {
+    if (!g_host) return 0;
+    const pm::Vec2 p = g_host->designToCanvas(x, y);
+    return axis == 0 ? p.x : p.y;
+}
+
+}  // extern "C"
+
+int main() {
+    pm::FileUtils* files = pm::FileUtils::getInstance();
+    files->setSearchPaths({"/assets"});
+    // The page's storage, loaded before main by the page script and written back after each write.
+    files->setWritablePath("/data");
+    TimeKeeping::setTimeUrl(takeString(pm_page_origin()));
+
+    DesktopActivityOptions activity;
+    activity.urlOpener = [](const std::string& url) { pm_page_open(url.c_str()); };
+    installDesktopActivity(activity);
+
+    g_host = new WebHost();
+    const std::string language = takeString(pm_page_language());
+    if (!g_host->start(language.rfind("zh", 0) == 0 ? "zh" : "en")) return 1;
+    emscripten_set_main_loop_arg([](void* host) { static_cast<WebHost*>(host)->frame(); }, g_host, 0, 1);
+    return 0;
+}
+
+// A page starts no programs; links go through the activity's opener instead.
+extern "C" int posix_spawnp(pid_t*, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
+                            char* const[], char* const[]) {
+    return ENOSYS;
+}

@@ -1,0 +1,95 @@
+// The save folder lives in IndexedDB: read back before main starts, written back after every file
+// the game writes, so a reload or a closed tab keeps gold, roles and best scores.
+(function () {
+  var syncing = false;
+  var again = false;
+  var idle = [];
+
+  function persist() {
+    if (syncing) {
+      again = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (error) {
+      if (error) console.warn("pellomar: the save was not stored", error);
+      syncing = false;
+      if (again) {
+        again = false;
+        persist();
+        return;
+      }
+      var waiting = idle;
+      idle = [];
+      waiting.forEach(function (resolve) { resolve(); });
+    });
+  }
+
+  // Shared pictures and texts leave the page as downloads.
+  function download(path) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+    } catch (e) {
+      return;
+    }
+    var name = path.slice(path.lastIndexOf("/") + 1);
+    var type = /\.png$/.test(name) ? "image/png" : "text/plain";
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+  }
+
+  function inData(path) {
+    return typeof path === "string" && path.indexOf("/data/") === 0;
+  }
+
+  function watchWrites() {
+    var close = FS.close;
+    FS.close = function (stream) {
+      var wrote = inData(stream.path) && (stream.flags & 3) !== 0;
+      var result = close.apply(this, arguments);
+      if (wrote) persist();
+      return result;
+    };
+    ["unlink", "rmdir", "mkdir"].forEach(function (name) {
+      var original = FS[name];
+      FS[name] = function (path) {
+        var result = original.apply(this, arguments);
+        if (inData(path)) persist();
+        return result;
+      };
+    });
+    var rename = FS.rename;
+    FS.rename = function (from, to) {
+      var result = rename.apply(this, arguments);
+      if (inData(to)) {
+        persist();
+        if (to.indexOf("/data/shared/") === 0) download(to);
+      }
+      return result;
+    };
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir("/data");
+    FS.mount(IDBFS, {}, "/data");
+    addRunDependency("pellomar-storage");
+    FS.syncfs(true, function (error) {
+      if (error) console.warn("pellomar: the stored save could not be read", error);
+      watchWrites();
+      removeRunDependency("pellomar-storage");
+    });
+  });
+
+  // Resolves once every write so far is in IndexedDB.
+  Module.storageIdle = function () {
+    if (!syncing) return Promise.resolve();
+    return new Promise(function (resolve) { idle.push(resolve); });
+  };
+})();

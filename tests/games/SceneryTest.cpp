@@ -1,0 +1,115 @@
+// The scenery kit on bare nodes: twin strips that wrap on either axis, and recycled rows.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/2d/Node.h"
+#include "games/Scenery.h"
+
+using namespace pm;
+
+namespace {
+
+// Nodes at the given positions, owned by the test.
+struct Nodes {
+    explicit Nodes(const std::vector<Vec2>& at) {
+        for (const Vec2& p : at) {
+            Node* node = Node::create();
+            node->setPosition(p);
+            list.pushBack(node);
+        }
+    }
+    Node* operator[](size_t i) const { return list.at(i); }
+    Vector<Node*> list;
+};
+
+TEST(TwinStripTest, ThePieceThatFallsBehindJumpsBeyondTheOther) {
+    struct Case {
+        const char* name;
+        ScrollAxis axis;
+        float span, overlap;
+        Vec2 first, second;
+        float distance;
+        Vec2 firstAfter, secondAfter;
+    };
+    const Case cases[] = {
+        {"x: both move", ScrollAxis::X, 640, 1, {320, 5}, {959, 5}, 4.5f, {315.5f, 5}, {954.5f, 5}},
+        {"x: the first wraps", ScrollAxis::X, 640, 1, {-318, 5}, {321, 5}, 4, {956, 5}, {317, 5}},
+        {"x: the second wraps", ScrollAxis::X, 640, 1, {321, 5}, {-318, 5}, 4, {317, 5}, {956, 5}},
+        {"x: exactly half a span behind stays",
+         ScrollAxis::X,
+         640,
+         1,
+         {-316, 5},
+         {323, 5},
+         4,
+         {-320, 5},
+         {319, 5}},
+        {"x: no overlap", ScrollAxis::X, 640, 0, {-318, 5}, {322, 5}, 4, {958, 5}, {318, 5}},
+        {"y: the first wraps", ScrollAxis::Y, 1136, 1, {7, -566}, {7, 569}, 4, {7, 1700}, {7, 565}},
+        {"y: x is left alone", ScrollAxis::Y, 1136, 1, {7, 568}, {9, 1703}, 20, {7, 548}, {9, 1683}},
+        // Both behind: only the first jumps, beyond the second where it stands now.
+        {"one jump per step", ScrollAxis::X, 640, 1, {-400, 5}, {-330, 5}, 0, {-330 + 639, 5}, {-330, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nodes n({c.first, c.second});
+        TwinStrip(c.axis, c.span, c.overlap).scroll(n[0], n[1], c.distance);
+        EXPECT_EQ(n[0]->getPosition(), c.firstAfter);
+        EXPECT_EQ(n[1]->getPosition(), c.secondAfter);
+    }
+}
+
+TEST(TwinStripTest, TheSecondPieceIsLaidOneSpanBeyondLevelWithTheFirst) {
+    Nodes n({{320, 245}, {0, 0}, {320, 568}, {0, 0}});
+    TwinStrip(ScrollAxis::X, 640).lay(n[0], n[1]);
+    EXPECT_EQ(n[1]->getPosition(), Vec2(959, 245));
+    TwinStrip(ScrollAxis::Y, 1136).lay(n[2], n[3]);
+    EXPECT_EQ(n[3]->getPosition(), Vec2(320, 1703));
+}
+
+TEST(RecyclerTest, TheLastPassedGoesOneSpacingBeyondTheFarthest) {
+    struct Case {
+        const char* name;
+        std::vector<Vec2> at;
+        float distance;
+        int recycled;  // index, or -1
+        int farthest;
+        std::vector<Vec2> after;
+    };
+    const Case cases[] = {
+        {"nothing passed", {{100, 1}, {437, 2}, {774, 3}}, 4, -1, -1, {{96, 1}, {433, 2}, {770, 3}}},
+        {"the first passes", {{-40, 1}, {297, 2}, {634, 3}}, 10, 0, 2, {{961, 1}, {287, 2}, {624, 3}}},
+        {"two passed: the last in the list goes",
+         {{-50, 1}, {-60, 2}, {600, 3}},
+         0,
+         1,
+         2,
+         {{-50, 1}, {937, 2}, {600, 3}}},
+        {"a tie for farthest: the earlier wins",
+         {{500, 1}, {-50, 2}, {500, 3}},
+         0,
+         1,
+         0,
+         {{500, 1}, {837, 2}, {500, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nodes n(c.at);
+        const Recycler::tRecycled r = Recycler(ScrollAxis::X, -45, 337).scroll(n.list, c.distance);
+        EXPECT_EQ(r.node, c.recycled < 0 ? nullptr : n[c.recycled]);
+        EXPECT_EQ(r.farthest, c.farthest < 0 ? nullptr : n[c.farthest]);
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(n[i]->getPosition(), c.after[i]) << "item " << i;
+    }
+}
+
+TEST(RecyclerTest, RowsFallingDownComeBackOnTop) {
+    Nodes n({{10, 300}, {20, -81}, {30, 600}});
+    const Recycler::tRecycled r = Recycler(ScrollAxis::Y, -80, 300).recycle(n.list);
+    EXPECT_EQ(r.node, n[1]);
+    EXPECT_EQ(n[1]->getPosition(), Vec2(20, 900));
+}
+
+}  // namespace

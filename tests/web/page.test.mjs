@@ -1,0 +1,200 @@
+// The browser page in Debian's Chromium (software WebGL): splash, carousel, prepare screen, a bird
+// run to its score board, a share reward, then a reload that must find the save kept.
+import assert from "node:assert/strict";
+import { createServer } from "node:http";
+import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { extname, join, normalize } from "node:path";
+import { after, before, test } from "node:test";
+import { chromium } from "playwright-core";
+
+const root = new URL("../..", import.meta.url).pathname;
+const pageDir = process.env.PELLOMAR_WEB_PAGE || join(root, "build/web/page");
+const outDir = process.env.PELLOMAR_WEB_OUT || join(root, "build/web/test");
+const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+
+let server;
+let browser;
+let baseUrl;
+
+before(async () => {
+  mkdirSync(outDir, { recursive: true });
+  server = createServer((request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, "http://localhost").pathname));
+    const file = join(pageDir, path === "/" ? "index.html" : path);
+    if (!file.startsWith(pageDir)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = readFileSync(file);
+      response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  baseUrl = `http://127.0.0.1:${server.address().port}/`;
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+  });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.close();
+});
+
+// Waits until `check(dump)` holds on the page's dump; fails with the last dump otherwise.
+async function waitForDump(page, what, check, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let dump = null;
+  while (Date.now() < end) {
+    dump = await page.evaluate(() => (window.pellomar.started ? window.pellomar.dump() : null));
+    if (dump && check(dump)) return dump;
+    await page.waitForTimeout(100);
+  }
+  assert.fail(`${what}: not reached; last dump ${JSON.stringify(dump)?.slice(0, 400)}`);
+}
+
+// A mouse click at a design point (origin bottom left), through the page's real input path.
+async function tap(page, x, y) {
+  const at = await page.evaluate(([dx, dy]) => window.pellomar.designToPage(dx, dy), [x, y]);
+  await page.mouse.move(at.x, at.y);
+  await page.mouse.down();
+  await page.waitForTimeout(80);
+  await page.mouse.up();
+}
+
+// The canvas as drawn: a screenshot for people, and the number of distinct colours on a grid.
+async function shot(page, name) {
+  await page.screenshot({ path: join(outDir, `${name}.png`) });
+  const colours = await page.evaluate(() => {
+    const source = document.getElementById("canvas");
+    const copy = document.createElement("canvas");
+    copy.width = source.width;
+    copy.height = source.height;
+    const context = copy.getContext("2d");
+    context.drawImage(source, 0, 0);
+    const pixels = context.getImageData(0, 0, copy.width, copy.height).data;
+    const seen = new Set();
+    for (let y = 0; y < copy.height; y += 8)
+      for (let x = 0; x < copy.width; x += 8) {
+        const i = (y * copy.width + x) * 4;
+        seen.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      }
+    return seen.size;
+  });
+  assert.ok(colours > 20, `${name}: the picture is blank (${colours} colours)`);
+}
+
+// Taps until the dump shows the tap's effect: a screen may take a moment before it takes touches.
+async function tapUntil(page, x, y, what, check) {
+  for (let i = 0; i < 8; ++i) {
+    await tap(page, x, y);
+    try {
+      return await waitForDump(page, what, check, 1500);
+    } catch {
+      // not yet: tap again
+    }
+  }
+  return waitForDump(page, what, check, 1000);
+}
+
+async function start(page) {
+  await page.goto(baseUrl);
+  const button = page.locator("#start");
+  await button.waitFor();
+  await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  await button.click();
+}
+
+test("splash to a bird run's board, then a reload keeps the save", { timeout: 240000 }, async () => {
+  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, acceptDownloads: true });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+
+  await start(page);
+  const fresh = await waitForDump(page, "splash", (d) => d.frame > 10 && d.scene !== "");
+  await page.waitForTimeout(500);
+  await shot(page, "01_splash");
+
+  const intro = await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  assert.equal(intro.scene, "HelloWorld");
+  await tapUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false && d.mainPage.page === 0);
+  await page.waitForTimeout(500);
+  await shot(page, "02_carousel");
+
+  await tapUntil(page, 320, 568, "prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  await shot(page, "03_prepare");
+
+  await tapUntil(page, 180, 442, "bird game", (d) => d.scene === "BirdGame" && d.game && d.game.state === 0);
+  // Frame times over the run, as the page's own loop measured them.
+  await page.evaluate(() => {
+    window.frameTimes = [];
+    window.frameStarts = [];
+    const sample = (now) => {
+      window.frameTimes.push(window.pellomar.lastFrameMs());
+      window.frameStarts.push(now);
+      if (window.frameTimes.length < 100000) window.frameRequest = requestAnimationFrame(sample);
+    };
+    window.frameRequest = requestAnimationFrame(sample);
+  });
+  await page.waitForTimeout(600);
+  await tap(page, 320, 568);
+  await page.waitForTimeout(300);
+  await shot(page, "04_playing");
+  const board = await waitForDump(page, "score board", (d) => d.game && d.game.state === 2, 60000);
+  assert.equal(board.game.lives, 0);
+  const times = await page.evaluate(() => {
+    cancelAnimationFrame(window.frameRequest);
+    const gaps = window.frameStarts.slice(1).map((t, i) => t - window.frameStarts[i]);
+    return { work: window.frameTimes.filter((t) => t > 0), gaps };
+  });
+  await page.waitForTimeout(1500);
+  await shot(page, "05_board");
+
+  // Back to the prepare screen and the share reward: the page downloads the text, then two alerts.
+  await tapUntil(page, 190, 358, "back on the prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  const download = page.waitForEvent("download", { timeout: 20000 });
+  await tap(page, 320, 70);
+  assert.match((await download).suggestedFilename(), /^pellomar-.*\.txt$/);
+  for (let i = 0; i < 2; ++i) {
+    await waitForDump(page, "share alert", (d) => d.alerts.length > 0);
+    assert.ok(await page.evaluate(() => window.pellomar.answer("OK")), "no OK button on the alert");
+    await page.waitForTimeout(300);
+  }
+  const paid = await waitForDump(page, "share reward", (d) => d.slots[1] === fresh.slots[1] + 500);
+  await page.evaluate(() => window.pellomar.storageIdle());
+
+  await page.reload();
+  await start(page);
+  const back = await waitForDump(page, "main page after the reload", (d) => d.mainPage && d.frame > 30, 60000);
+  // A fresh page starts with the fresh gold: the reward must still be there.
+  assert.deepEqual(back.slots, paid.slots, "the save was lost on the reload");
+  assert.equal(back.firstRunMarker, paid.firstRunMarker);
+  assert.deepEqual(errors, []);
+
+  const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b);
+    return sorted.length ? sorted[Math.floor(sorted.length / 2)] : 0;
+  };
+  const size = (name) => statSync(join(pageDir, name)).size;
+  const report = {
+    wasmBytes: size("pellomar.wasm"),
+    dataBytes: size("pellomar.data"),
+    scriptBytes: size("pellomar.js") + size("index.html"),
+    // Main-thread time of the game's frame, and the time from one frame to the next.
+    medianFrameMs: Number(median(times.work).toFixed(3)),
+    medianFrameIntervalMs: Number(median(times.gaps).toFixed(3)),
+    framesMeasured: times.work.length,
+  };
+  report.totalBytes = report.wasmBytes + report.dataBytes + report.scriptBytes;
+  writeFileSync(join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
+  assert.ok(times.work.length > 30, `too few frames measured (${times.work.length})`);
+  await context.close();
+});
