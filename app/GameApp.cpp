@@ -12,7 +12,9 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
+#include "games/MiniGame.h"
 
 namespace {
 
@@ -57,6 +59,12 @@ bool GameApp::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
     director->setContentScaleFactor(1.0f);
 
+    // The splash lasts long enough to decode what the main page shows next; its intro atlases are
+    // kept decoded, so coming back from a game only converts them.
+    pm::TextureCache* textures = director->getTextureCache();
+    textures->prefetch({"ingame.png"});
+    textures->prefetch({"intro1.png", "intro2.png"}, true);
+
     // The store's first use creates Global and its keyed cipher.
     ValueSystem::GetInstance()->read();
     Global::GetInstance()->preLoadRes();
@@ -69,11 +77,22 @@ bool GameApp::applicationDidFinishLaunching() {
     if (firstSceneFactory()) first = firstSceneFactory()();
     if (!first) first = SplashScene::create();
     director->runWithScene(first);
+    m_launched = true;
     return true;
 }
 
 void GameApp::applicationDidEnterBackground() {
     pm::Director::getInstance()->stopAnimation();
+    // The app may not come back: a kill in the background must not lose the reward's second.
+    Global::GetInstance()->creditPendingGold();
+}
+
+void GameApp::applicationWillTerminate() {
+    // Before a launch has read the save, writing would replace it with an empty one.
+    if (!m_launched) return;
+    if (MiniGame* game = MiniGame::runningGame()) game->recordRunIfLeft();
+    Global::GetInstance()->creditPendingGold();
+    ValueSystem::GetInstance()->write();
 }
 
 void GameApp::applicationWillEnterForeground() {
