@@ -286,7 +286,8 @@ void HelloWorld::rateOrShareState(pm::Ref*) {
 
 void HelloWorld::menuCB(pm::Ref* sender) {
     auto* item = dynamic_cast<pm::Node*>(sender);
-    if (!item) {
+    // A slow swipe stays under the menu's cancel distance; a press that scrolled never opens.
+    if (!item || (m_pScreenLayer && m_pScreenLayer->wasDragged())) {
         return;
     }
     Global::GetInstance()->m_curGame = item->getTag();

@@ -137,11 +137,12 @@ void ScreenLayer::onTouchMoved(pm::Touch* touch, pm::Event*) {
     if (touch != m_pTouch || !m_pScrollNode) {
         return;
     }
-    m_pScrollNode->stopAllActions();
     pm::Vec2 d = touch->getLocation() - touch->getPreviousLocation();
+    // A trembling finger neither drags nor stops a snap on its way to a page.
     if (d.lengthSquared() <= kJitterSquared) {
         return;
     }
+    m_pScrollNode->stopAllActions();
     m_bMoved = true;
     pm::Vec2 pos = m_pScrollNode->getPosition();
     if (m_bVertical) {
@@ -200,8 +201,13 @@ void ScreenLayer::onTouchEnded(pm::Touch* touch, pm::Event*) {
 }
 
 void ScreenLayer::onTouchCancelled(pm::Touch* touch, pm::Event*) {
-    if (touch == m_pTouch) {
-        m_pTouch = nullptr;
+    if (touch != m_pTouch) {
+        return;
+    }
+    m_pTouch = nullptr;
+    // A drag cut short goes back to the page it left, so the carousel always rests on a page.
+    if (m_bMoved && m_pScrollNode) {
+        snapTo(-m_curPage * m_pageSize);
     }
 }
 

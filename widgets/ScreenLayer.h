@@ -41,6 +41,8 @@ public:
     const std::vector<pm::Vec2>& getSlots() const { return m_slots; }
     const pm::Vector<pm::Node*>& getItems() const { return m_items; }
     ScrollNode* getScrollNode() const { return m_pScrollNode; }
+    // True once the tracked touch (or, after its end, the last one) has scrolled the pages.
+    bool wasDragged() const { return m_bMoved; }
 
     // Jumps to a page at once; pages past the end mean the last one. No call-back.
     void setPage(int page);

@@ -97,6 +97,21 @@ TEST_F(HelloWorldTest, SwipeDoesNotOpenAGame) {
     EXPECT_EQ(page->getScreenLayer()->getCurIndex(), 1);
 }
 
+TEST_F(HelloWorldTest, SlowSwipeUnderTheMenusCancelDistanceDoesNotOpenAGame) {
+    for (float stride : {5.0f, 8.0f}) {
+        SCOPED_TRACE(stride);
+        HelloWorld* page = openSelection();
+        down(pm::Vec2(400, kH / 2));
+        for (float x = 400 - stride; x >= 150; x -= stride) {
+            move(pm::Vec2(x, kH / 2));
+            step();
+        }
+        up(pm::Vec2(150, kH / 2));
+        advance(0.8f);
+        EXPECT_EQ(runningLayer<HelloWorld>(), page) << "a press that scrolled the carousel opened a game";
+    }
+}
+
 TEST_F(HelloWorldTest, SettledPageIsRememberedButNotTheMoreGamesPage) {
     HelloWorld* page = openSelection();
     EXPECT_EQ(storedPage(), 0);  // stored at once on opening

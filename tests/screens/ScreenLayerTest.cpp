@@ -97,6 +97,35 @@ TEST_F(ScreenLayerTest, SlowDragOfSmallStepsDoesNotScroll) {
     EXPECT_EQ(m_counter.count, 0);
 }
 
+TEST_F(ScreenLayerTest, EveryTouchLeavesTheCarouselOnAPage) {
+    struct Case {
+        const char* name;
+        bool cancel;  // the second touch is cancelled instead of lifted
+        float step;   // its moves, in points
+    };
+    // A trembling finger during the snap, and a drag cut short by a cancel.
+    const Case cases[] = {
+        {"jitter then lift", false, 3}, {"jitter then cancel", true, 4}, {"drag then cancel", true, 20}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenLayer* layer = makeCarousel(8, false);
+        drag(pm::Vec2(kW - 20, kH / 2), pm::Vec2(kW - 20 - 0.5f * kW, kH / 2), 10);
+        advance(1.0f / 60);  // the snap has begun
+        down(pm::Vec2(300, 300), 2);
+        for (int i = 1; i <= 6; ++i) {
+            move(pm::Vec2(300 + (i % 2 ? c.step : 0), 300), 2);
+            advance(1.0f / 60);
+        }
+        if (c.cancel) {
+            cancel(pm::Vec2(300, 300), 2);
+        } else {
+            up(pm::Vec2(300, 300), 2);
+        }
+        advance(0.5f);
+        EXPECT_FLOAT_EQ(scrollX(layer), -layer->getCurPage() * kW);
+    }
+}
+
 TEST_F(ScreenLayerTest, TapChangesNothingAndCallsNoCallback) {
     ScreenLayer* layer = makeCarousel(8, false);
     tap(pm::Vec2(300, 300));

@@ -70,6 +70,9 @@ void sendTouch(int phase, pm::Vec2 p, intptr_t id) {
         case 1:
             view->handleTouchesMove(1, ids, xs, ys);
             break;
+        case 3:
+            view->handleTouchesCancel(1, ids, xs, ys);
+            break;
         default:
             view->handleTouchesEnd(1, ids, xs, ys);
             break;
@@ -85,6 +88,9 @@ void DirectorTest::move(pm::Vec2 p, intptr_t id) {
 }
 void DirectorTest::up(pm::Vec2 p, intptr_t id) {
     sendTouch(2, p, id);
+}
+void DirectorTest::cancel(pm::Vec2 p, intptr_t id) {
+    sendTouch(3, p, id);
 }
 
 void DirectorTest::tap(pm::Vec2 p) {

@@ -53,6 +53,7 @@ protected:
     void down(pm::Vec2 p, intptr_t id = 1);
     void move(pm::Vec2 p, intptr_t id = 1);
     void up(pm::Vec2 p, intptr_t id = 1);
+    void cancel(pm::Vec2 p, intptr_t id = 1);
     void tap(pm::Vec2 p);
     // Down at `from`, moves in `steps` equal parts to `to`, then up at `to`.
     void drag(pm::Vec2 from, pm::Vec2 to, int steps);
