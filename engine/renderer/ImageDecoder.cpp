@@ -1,5 +1,6 @@
 #include "engine/renderer/ImageDecoder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -41,6 +42,7 @@ struct ImageDecoder::Impl {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> queue;
+    std::deque<std::string> unkept;  // requests not kept, oldest first
     std::unordered_map<std::string, Entry> entries;
     bool stopping = false;
     std::thread worker;
@@ -59,10 +61,10 @@ struct ImageDecoder::Impl {
             std::shared_ptr<Image> image;
             Result result = decodeFile(path, image);
             lock.lock();
-            Entry& entry = entries[path];
-            entry.state = State::Done;
-            entry.result = result;
-            entry.image = std::move(image);
+            it = entries.find(path);  // only ever dropped once done, but the table may have grown
+            it->second.state = State::Done;
+            it->second.result = result;
+            it->second.image = std::move(image);
             changed.notify_all();
         }
     }
@@ -93,10 +95,31 @@ void ImageDecoder::request(const std::string& path, bool keep) {
         Entry& entry = _impl->entries[path];
         entry.keep = keep;
         _impl->queue.push_back(path);
+        if (!keep) {
+            _impl->unkept.push_back(path);
+            dropOldGuesses();
+        }
     }
     // Started on first use: a program that never asks for a prefetch runs no thread.
     if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->run(); });
     _impl->changed.notify_all();
+}
+
+void ImageDecoder::dropOldGuesses() {
+    // A guess at the next screen that never came holds its pixels only until newer guesses push it
+    // out; taking it later just decodes it again.
+    auto& unkept = _impl->unkept;
+    for (size_t looked = unkept.size(); looked > 0 && unkept.size() > kMaxUnkept; --looked) {
+        std::string oldest = std::move(unkept.front());
+        unkept.pop_front();
+        auto it = _impl->entries.find(oldest);
+        if (it == _impl->entries.end() || it->second.keep) continue;
+        if (it->second.state == State::Decoding) {
+            unkept.push_back(std::move(oldest));  // the worker is writing it: dropped another time
+            continue;
+        }
+        _impl->entries.erase(it);
+    }
 }
 
 ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr<Image>& out) {
@@ -118,7 +141,11 @@ ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr
     _impl->changed.wait(lock, [&] { return it->second.state == State::Done; });
     Result result = it->second.result;
     out = it->second.image;
-    if (!it->second.keep || result != Result::Decoded) _impl->entries.erase(it);
+    if (!it->second.keep || result != Result::Decoded) {
+        _impl->entries.erase(it);
+        auto& unkept = _impl->unkept;
+        unkept.erase(std::remove(unkept.begin(), unkept.end(), path), unkept.end());
+    }
     return result;
 }
 

@@ -26,7 +26,11 @@ public:
     // Bytes of decoded pixels held (kept images and those not yet taken).
     size_t heldBytes() const;
 
+    // Requests that are not kept and not yet taken beyond this many are dropped, oldest first.
+    static constexpr size_t kMaxUnkept = 3;
+
 private:
+    void dropOldGuesses();
     struct Impl;
     std::unique_ptr<Impl> _impl;
 };
