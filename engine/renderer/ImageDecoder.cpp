@@ -61,6 +61,7 @@ struct ImageDecoder::Impl {
             std::shared_ptr<Image> image;
             Result result = decodeFile(path, image);
             lock.lock();
+            if (stopping) return;
             it = entries.find(path);  // only ever dropped once done, but the table may have grown
             it->second.state = State::Done;
             it->second.result = result;
@@ -70,17 +71,25 @@ struct ImageDecoder::Impl {
     }
 };
 
-ImageDecoder::ImageDecoder() : _impl(std::make_unique<Impl>()) {}
+ImageDecoder::ImageDecoder() : _impl(std::make_shared<Impl>()) {}
 
 ImageDecoder::~ImageDecoder() {
     if (!_impl->worker.joinable()) return;
+    bool busy = false;
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
         _impl->stopping = true;
         _impl->queue.clear();
+        for (const auto& entry : _impl->entries)
+            busy = busy || entry.second.state == State::Decoding;
     }
     _impl->changed.notify_all();
-    _impl->worker.join();
+    // A big picture takes tens of milliseconds: quitting does not wait for it. The worker holds its
+    // own share of the state and ends on its own once the file in hand is decoded.
+    if (busy)
+        _impl->worker.detach();
+    else
+        _impl->worker.join();
 }
 
 void ImageDecoder::request(const std::string& path, bool keep) {
@@ -101,7 +110,7 @@ void ImageDecoder::request(const std::string& path, bool keep) {
         }
     }
     // Started on first use: a program that never asks for a prefetch runs no thread.
-    if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->run(); });
+    if (!_impl->worker.joinable()) _impl->worker = std::thread([impl = _impl] { impl->run(); });
     _impl->changed.notify_all();
 }
 

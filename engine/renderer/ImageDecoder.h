@@ -13,7 +13,7 @@ class Image;
 class ImageDecoder {
 public:
     ImageDecoder();
-    // Waits for the file in hand (if any) and drops the rest of the queue.
+    // Drops the queue; a file in hand is left to the worker, which ends after it.
     ~ImageDecoder();
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
@@ -32,7 +32,7 @@ public:
 private:
     void dropOldGuesses();
     struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::shared_ptr<Impl> _impl;
 };
 
 }  // namespace pm
