@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,7 @@ struct ImageDecoder::Impl {
     std::deque<std::string> unkept;  // requests not kept, oldest first
     std::unordered_map<std::string, Entry> entries;
     bool stopping = false;
+    bool noWorker = false;
     std::thread worker;
 
     void run() {
@@ -109,8 +111,15 @@ void ImageDecoder::request(const std::string& path, bool keep) {
             dropOldGuesses();
         }
     }
-    // Started on first use: a program that never asks for a prefetch runs no thread.
-    if (!_impl->worker.joinable()) _impl->worker = std::thread([impl = _impl] { impl->run(); });
+    // Started on first use: a program that never asks for a prefetch runs no thread. Where no
+    // thread can be started (a page without workers), take() decodes the queued files itself.
+    if (!_impl->worker.joinable() && !_impl->noWorker) {
+        try {
+            _impl->worker = std::thread([impl = _impl] { impl->run(); });
+        } catch (const std::system_error&) {
+            _impl->noWorker = true;
+        }
+    }
     _impl->changed.notify_all();
 }
 

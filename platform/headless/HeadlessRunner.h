@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Application.h"
@@ -67,6 +70,9 @@ private:
     std::string _error;
     int _frame = 0;
     std::vector<double> _frameMs;
+    // Fingers down and where, in frame pixels: going to the background cancels them, as the
+    // window does.
+    std::map<intptr_t, std::pair<float, float>> _down;
     double _longestFrameMs = 0;
     int _longestFrame = 0;
 };
