@@ -12,6 +12,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/UserDefault.h"
+#include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
 
 namespace {
@@ -56,6 +57,12 @@ bool GameApp::applicationDidFinishLaunching() {
     }
     view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
     director->setContentScaleFactor(1.0f);
+
+    // The splash lasts long enough to decode what the main page shows next; its intro atlases are
+    // kept decoded, so coming back from a game only converts them.
+    pm::TextureCache* textures = director->getTextureCache();
+    textures->prefetch({"ingame.png"});
+    textures->prefetch({"intro1.png", "intro2.png"}, true);
 
     // The store's first use creates Global and its keyed cipher.
     ValueSystem::GetInstance()->read();

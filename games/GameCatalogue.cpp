@@ -15,7 +15,6 @@
 #include "games/EscapeGame.h"
 #include "games/NinjaGame.h"
 #include "games/PantsGame.h"
-#include "games/PlaceholderGame.h"
 #include "games/RaceGame.h"
 #include "games/SoapGame.h"
 #include "games/ThrowGame.h"
@@ -25,12 +24,6 @@
 #endif
 
 namespace {
-
-// Games whose own scene has not been written yet open a labelled stand-in.
-template <int Index>
-pm::Scene* placeholderScene() {
-    return PlaceholderGame::createScene(Index);
-}
 
 std::string format1(const char* fmt, int n) {
     char buf[128];

@@ -5,7 +5,7 @@
 
 Exits 1 listing every problem: a missing file, frame or animation, a malformed plist, a frame
 outside its texture, an atlas over 2048 x 2048, a bad string table or a font without a glyph
-the texts need."""
+a shown text needs (the string tables and every literal beyond ASCII in the program's sources)."""
 
 import argparse
 import base64
@@ -17,6 +17,9 @@ import re
 import sys
 
 from PIL import Image
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from assetgen.texts import source_texts  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 KEYS = ["bird", "pant", "ninja", "escape", "egg", "cat", "soap", "baseball", "cloud", "body", "race", "throw"]
@@ -52,7 +55,7 @@ SOUNDS = ["sfx_through", "sfx_die", "sfx_hit", "sfx_point", "sfx_swooshing", "sf
           "sfx_bunt", "sfx_crack", "sfx_explo", "sfx_electric", "sfx_turn", "sfx_launch", "wheel", "fireworks"]
 STRING_KEYS = ["Common_Cancel", "Common_Congras", "Common_No", "Common_OK", "Common_RewardOver", "Common_Yes",
                "Store_NotEnoughMoney", "Store_NotEnoughMoneyNotReward", "System_Exit", "System_ExitContent",
-               "System_GooglePlayNeed", "System_GooglePlayNeedContent"]
+               "System_GooglePlayNeed", "System_GooglePlayNeedContent", "Store_NoOffers", "Store_NoOffersTitle"]
 PARTICLE_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance",
                  "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "startParticleSize",
                  "finishParticleSize", "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",
@@ -88,8 +91,9 @@ def rect(s):
 
 
 class Checker:
-    def __init__(self, root):
+    def __init__(self, root, source_root=ROOT):
         self.root = root
+        self.source_root = source_root
         self.errors = []
         self.frames_by_atlas = {}
 
@@ -227,22 +231,15 @@ class Checker:
 
     def font(self, rel, texts):
         try:
-            from fontTools.ttLib import TTFont
+            missing = missing_glyphs(self.path(rel), texts)
         except ImportError:
             print("note: fontTools not installed, font coverage not checked")
             return
-        try:
-            f = TTFont(self.path(rel))
         except Exception as e:  # fontTools raises many kinds on a damaged file
             self.err("%s: not a font (%s)" % (rel, e))
             return
-        if "glyf" not in f:
-            self.err("%s: not TrueType outlines" % rel)
-        cmap = f.getBestCmap()
-        missing = sorted({ch for t in texts for ch in t if ord(ch) not in cmap} |
-                         {chr(c) for c in range(0x20, 0x7F) if c not in cmap})
         if missing:
-            self.err("%s: no glyph for %r" % (rel, "".join(missing)))
+            self.err("%s: no glyph for %r" % (rel, missing))
         lic = self.path("fonts/FZCuYuan-M03S.LICENSE.txt")
         if not os.path.exists(lic):
             self.err("the font's licence file is missing")
@@ -267,6 +264,8 @@ class Checker:
         texts = []
         for rel in ("strings", "strings_en"):
             texts += list(self.strings(rel).values())
+        # the program's own literals are shown too (alerts the platform builds itself)
+        texts += [t for _, t in source_texts(self.source_root)]
         self.font("fonts/FZCuYuan-M03S.ttf", texts)
         for s in SOUNDS:
             try:
@@ -282,11 +281,24 @@ class Checker:
         return self.errors
 
 
+def missing_glyphs(font_path, texts):
+    """The characters of `texts` (and of printable ASCII) that the TrueType font at `font_path`
+    cannot draw, sorted, as one string. Raises on a file that is not a TrueType font."""
+    from fontTools.ttLib import TTFont
+    f = TTFont(font_path)
+    if "glyf" not in f:
+        raise ValueError("not TrueType outlines")
+    cmap = f.getBestCmap()
+    chars = {c for t in texts for c in t if c not in "\n\r\t"} | {chr(c) for c in range(0x20, 0x7F)}
+    return "".join(sorted(c for c in chars if ord(c) not in cmap))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--sources", default=ROOT, help="the source tree whose shown texts the font must draw")
     args = ap.parse_args()
-    errors = Checker(args.assets).run()
+    errors = Checker(args.assets, args.sources).run()
     for e in errors:
         print("error:", e)
     if errors:

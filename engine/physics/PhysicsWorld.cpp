@@ -48,7 +48,7 @@ struct PhysicsWorld::Impl {
         RefPtr<Node> node;
     };
     std::vector<ListenerEntry> listeners;
-    std::vector<PhysicsBody*> pendingAdd;  // retained
+    Vector<PhysicsBody*> pendingAdd;  // added while the world steps
     bool destroying = false;
 
     // Listeners that hear a contact between a and b now.
@@ -114,18 +114,17 @@ PhysicsWorld::~PhysicsWorld() {
     auto forget = [](PhysicsBody* body) {
         body->_world = nullptr;
         body->impl()->node = nullptr;
-        body->release();
     };
-    std::vector<PhysicsBody*> waiting;
-    waiting.swap(_impl->pendingAdd);
-    for (PhysicsBody* body : waiting)
-        forget(body);
-    _pendingRemoval.clear();
-    std::vector<PhysicsBody*> bodies;
-    bodies.swap(_bodies);
-    for (PhysicsBody* body : bodies) {
-        detach(body);
-        forget(body);
+    {
+        Vector<PhysicsBody*> waiting = std::move(_impl->pendingAdd);
+        for (PhysicsBody* body : waiting)
+            forget(body);
+        _pendingRemoval.clear();
+        Vector<PhysicsBody*> bodies = std::move(_bodies);
+        for (PhysicsBody* body : bodies) {
+            detach(body);
+            forget(body);
+        }
     }
     cpSpaceFree(_impl->space);
 }
@@ -151,7 +150,6 @@ void PhysicsWorld::addBody(PhysicsBody* body, Node* node) {
                               _pendingRemoval.end());
         return;
     }
-    body->retain();
     body->_world = this;
     if (node) {
         Vec2 p = nodeWorldPosition(node);
@@ -159,7 +157,7 @@ void PhysicsWorld::addBody(PhysicsBody* body, Node* node) {
         cpBodySetAngle(bi->body, -degreesToRadians(node->getRotation() + parentWorldRotation(node)));
     }
     if (_locked) {
-        _impl->pendingAdd.push_back(body);
+        _impl->pendingAdd.pushBack(body);
         return;
     }
     attach(body);
@@ -171,7 +169,7 @@ void PhysicsWorld::attach(PhysicsBody* body) {
     for (cpShape* shape : bi->shapes)
         cpSpaceAddShape(_impl->space, shape);
     bi->inSpace = true;
-    _bodies.push_back(body);
+    _bodies.pushBack(body);
 }
 
 void PhysicsWorld::removeBody(PhysicsBody* body) {
@@ -181,18 +179,19 @@ void PhysicsWorld::removeBody(PhysicsBody* body) {
             _pendingRemoval.push_back(body);
         return;
     }
-    auto pending = std::find(_impl->pendingAdd.begin(), _impl->pendingAdd.end(), body);
-    if (pending != _impl->pendingAdd.end()) {
-        _impl->pendingAdd.erase(pending);
+    // The world's reference may be the last: the body must outlive the bookkeeping below.
+    RefPtr<PhysicsBody> keep(body);
+    const long pending = _impl->pendingAdd.getIndex(body);
+    if (pending >= 0) {
+        _impl->pendingAdd.erase(size_t(pending));
     } else {
-        auto it = std::find(_bodies.begin(), _bodies.end(), body);
-        if (it == _bodies.end()) return;
-        _bodies.erase(it);
+        const long at = _bodies.getIndex(body);
+        if (at < 0) return;
+        _bodies.erase(size_t(at));
         detach(body);
     }
     body->_world = nullptr;
     body->impl()->node = nullptr;
-    body->release();
 }
 
 void PhysicsWorld::detach(PhysicsBody* body) {
@@ -205,7 +204,7 @@ void PhysicsWorld::detach(PhysicsBody* body) {
 }
 
 void PhysicsWorld::removeAllBodies() {
-    std::vector<PhysicsBody*> all = _bodies;
+    std::vector<PhysicsBody*> all(_bodies.begin(), _bodies.end());
     all.insert(all.end(), _impl->pendingAdd.begin(), _impl->pendingAdd.end());
     for (PhysicsBody* body : all)
         removeBody(body);
@@ -236,8 +235,7 @@ void PhysicsWorld::removeContactListener(EventListenerPhysicsContact* listener) 
 }
 
 void PhysicsWorld::flushRemovals() {
-    std::vector<PhysicsBody*> adds;
-    adds.swap(_impl->pendingAdd);
+    Vector<PhysicsBody*> adds = std::move(_impl->pendingAdd);
     for (PhysicsBody* body : adds)
         attach(body);
     std::vector<PhysicsBody*> removals;

@@ -33,7 +33,7 @@ public:
     void removeAllBodies();
     // The body attached to `node`, or null.
     PhysicsBody* getBody(Node* node) const;
-    const std::vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
+    const Vector<PhysicsBody*>& getAllBodies() const { return _bodies; }
 
     // Contact listeners, silent while `node` (when given) is not running.
     void addContactListener(EventListenerPhysicsContact* listener, Node* node = nullptr);
@@ -62,7 +62,7 @@ private:
     void attach(PhysicsBody* body);
     void detach(PhysicsBody* body);
     std::unique_ptr<Impl> _impl;
-    std::vector<PhysicsBody*> _bodies;  // retained
+    Vector<PhysicsBody*> _bodies;
     std::vector<PhysicsBody*> _pendingRemoval;
     float _fixedStep = 1.0f / 60;
     int _substeps = 1;

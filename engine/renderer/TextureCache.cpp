@@ -15,10 +15,23 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     auto it = _textures.find(full);
     if (it != _textures.end()) return it->second;
-    Image img;
-    if (!img.initWithImageFile(full)) return nullptr;
+    std::shared_ptr<Image> decoded;
+    switch (_decoder.take(full, decoded)) {
+        case ImageDecoder::Result::Decoded:
+            break;
+        case ImageDecoder::Result::Missing:
+            log(LogLevel::Warning, "image", "not found: %s", full.c_str());
+            return nullptr;
+        case ImageDecoder::Result::Damaged:
+            log(LogLevel::Warning, "image", "damaged: %s", full.c_str());
+            return nullptr;
+        case ImageDecoder::Result::NotRequested:
+            decoded = std::make_shared<Image>();
+            if (!decoded->initWithImageFile(full)) return nullptr;
+            break;
+    }
     auto* tex = new Texture2D();
-    if (!tex->initWithImage(&img)) {
+    if (!tex->initWithImage(decoded.get())) {
         log(LogLevel::Warning, "texture", "texture failed: %s", path.c_str());
         delete tex;
         return nullptr;
@@ -26,6 +39,14 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     tex->setPath(full);
     _textures[full] = RefPtr<Texture2D>::adopt(tex);
     return tex;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& paths, bool keep) {
+    for (const std::string& path : paths) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+        if (full.empty() || (!keep && _textures.count(full))) continue;
+        _decoder.request(full, keep);
+    }
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {

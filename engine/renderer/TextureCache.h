@@ -2,7 +2,9 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "engine/renderer/ImageDecoder.h"
 #include "engine/renderer/Texture2D.h"
 
 namespace pm {
@@ -14,6 +16,11 @@ public:
     ~TextureCache();
     // The texture of an image file (loaded once); null (and one log line) when missing or damaged.
     Texture2D* addImage(const std::string& path);
+    // Starts decoding image files off the main thread, so that addImage of one of them later
+    // only converts it. Kept images are decoded once for every later visit too.
+    void prefetch(const std::vector<std::string>& paths, bool keep = false);
+    // Bytes of decoded pixels waiting in the prefetcher.
+    size_t getPrefetchedBytes() const { return _decoder.heldBytes(); }
     // Adds a texture from an image under a key.
     Texture2D* addImage(Image* image, const std::string& key);
     // The cached texture, or null.
@@ -27,6 +34,7 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    ImageDecoder _decoder;
 };
 
 }  // namespace pm

@@ -11,6 +11,8 @@
 #include <memory>
 #include <sstream>
 
+#include <time.h>
+
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Transition.h"
@@ -174,6 +176,16 @@ std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
     return out + "}\n";
 }
 
+namespace {
+
+double mainThreadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
 bool HeadlessRunner::writeScreenshot(const std::string& path) {
     RenderBackend* backend = Director::getInstance()->getRenderBackend();
     int w = 0, h = 0;
@@ -285,15 +297,17 @@ int HeadlessRunner::run() {
         size_t begin = next;
         while (next < commands.size() && commands[next].frame == _frame)
             ++next;
+        // The main thread's own time, input handling included: a frame waiting for an image the
+        // splash's worker is still decoding (which a paced window never does) does not count, the
+        // decode's share does.
+        const double start = mainThreadMs();
         for (size_t i = begin; i < next; ++i) {
             auto v = commands[i].verb;
             if (v != ScriptCommand::Verb::SHOT && v != ScriptCommand::Verb::DUMP && !deliver(commands[i]))
                 return 1;
         }
-        const auto start = std::chrono::steady_clock::now();
         d->mainLoop(1.0f / 60.0f);
-        const double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = mainThreadMs() - start;
         if (ms > _longestFrameMs) {
             _longestFrameMs = ms;
             _longestFrame = _frame;

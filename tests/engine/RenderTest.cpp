@@ -187,3 +187,63 @@ TEST_F(RenderTest, RenderTextureSavesAPngInTheWritableDirectory) {
     // The visit into the texture does not disturb the frame queue.
     EXPECT_EQ(draw().quads, 1u);
 }
+
+TEST_F(RenderTest, PrefetchedImagesGiveTheSameTexturesAndFailuresAsDirectLoads) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    struct Case {
+        const char* file;
+        bool keep;
+        int width;  // 0: no texture
+        const char* log;
+    };
+    const Case cases[] = {
+        {"atlas.png", false, 64, nullptr},
+        {"digits.png", true, 0, nullptr},
+        {"damaged.png", false, 0, "damaged"},
+        {"nowhere.png", true, 0, "not found"},
+    };
+    for (const Case& c : cases)
+        cache->prefetch({c.file}, c.keep);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        logs.clear();
+        Texture2D* t = cache->addImage(c.file);
+        if (c.log) {
+            EXPECT_EQ(t, nullptr);
+            ASSERT_EQ(logs.size(), 1u);
+            EXPECT_NE(logs[0].find(c.log), std::string::npos) << logs[0];
+            EXPECT_EQ(Sprite::create(c.file), nullptr) << "callers fall back to an empty sprite";
+        } else {
+            ASSERT_NE(t, nullptr);
+            if (c.width) {
+                EXPECT_EQ(t->getPixelsWide(), c.width);
+            }
+            EXPECT_TRUE(logs.empty());
+        }
+    }
+    // Only the kept image stays decoded, and a later visit uses it.
+    const size_t held = cache->getPrefetchedBytes();
+    EXPECT_GT(held, 0u);
+    const int digitsWidth = cache->addImage("digits.png")->getPixelsWide();
+    cache->removeAllTextures();
+    Texture2D* again = cache->addImage("digits.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), digitsWidth);
+    EXPECT_EQ(cache->getPrefetchedBytes(), held);
+}
+
+TEST_F(RenderTest, QuittingWhileImagesAreBeingDecodedIsClean) {
+    // Big enough that the worker is still busy when the engine goes away.
+    std::vector<uint8_t> noise(size_t(512) * 512 * 4);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = uint8_t(i * 2654435761u >> 13);
+    Image big;
+    ASSERT_TRUE(big.initWithRawData(noise.data(), 512, 512));
+    std::vector<std::string> files;
+    for (int i = 0; i < 2; ++i) {
+        files.push_back(writable + "/big" + std::to_string(i) + ".png");
+        ASSERT_TRUE(big.saveToFile(files.back()));
+    }
+    Director::getInstance()->getTextureCache()->prefetch(files, true);
+    Director::destroyInstance();
+}

@@ -7,9 +7,8 @@
 
 #include "core/Slots.h"
 #include "core/ValueSystem.h"
-#include "games/BirdGame.h"
 #include "games/GameCatalogue.h"
-#include "games/PlaceholderGame.h"
+#include "games/MiniGame.h"
 #include "tests/games/GameTestSupport.h"
 
 using namespace pm;
@@ -94,30 +93,20 @@ TEST_F(CatalogueTest, RolesGiveLivesAndADamagedRoleCountsAsTheFirst) {
         EXPECT_EQ(GameCatalogue::livesForRole(c[0]), c[1]) << c[0];
 }
 
-TEST_F(CatalogueTest, EveryEntryBuildsItsSceneAndPlaceholdersGoBack) {
+TEST_F(CatalogueTest, EveryEntryOpensItsOwnGame) {
     for (int index = 0; index < kGameCount; ++index) {
         SCOPED_TRACE(kGameInfoTable[index].key);
         Global::GetInstance()->m_curGame = index;
         Scene* scene = kGameInfoTable[index].createScene();
         ASSERT_NE(scene, nullptr);
         ASSERT_FALSE(scene->getChildren().empty());
-        Node* layer = scene->getChildren().at(0);
         run(scene);
         step(5);
-        if (index == kGameBird) {
-            EXPECT_NE(dynamic_cast<BirdGame*>(layer), nullptr);
-        }
-        auto* placeholder = dynamic_cast<PlaceholderGame*>(layer);
-        if (!placeholder) {  // a game of its own
-            TearDown();
-            SetUp();
-            continue;
-        }
-        EXPECT_EQ(placeholder->getGameIndex(), index);
-        EXPECT_EQ(Director::getInstance()->getRunningScene(), scene);
-        backKey();
-        step(50);
-        EXPECT_NE(Director::getInstance()->getRunningScene(), scene);
+        auto* game = dynamic_cast<MiniGame*>(scene->getChildren().at(0));
+        ASSERT_NE(game, nullptr);
+        EXPECT_STREQ(game->getSettings().key, kGameInfoTable[index].key);
+        EXPECT_EQ(game->getSettings().roleSlot, kGameInfoTable[index].roleSlot);
+        EXPECT_EQ(game->getState(), MiniGame::kStateReady);
         TearDown();
         SetUp();
     }

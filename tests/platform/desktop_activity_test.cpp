@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <string>
 
@@ -353,14 +354,20 @@ TEST_F(Desktop, AdsAndVideosDoNothingAndTheOfferWallSaysItHasNoOffers) {
     Utility::statistic("start");
     EXPECT_TRUE(activity->shownAlerts().empty());
 
+    // the texts come from the string table, so a translation can say it in full
+    std::map<std::string, std::string>& table = *Global::GetInstance()->m_pStrings;
+    table["Store_NoOffersTitle"] = "Free gold";
+    table["Store_NoOffers"] = "No offers are available on this device.";
     Utility::openOfferWall(0);
     ASSERT_EQ(activity->shownAlerts().size(), 1u);
+    EXPECT_EQ(activity->shownAlerts()[0].title, "Free gold");
     EXPECT_EQ(activity->shownAlerts()[0].message, "No offers are available on this device.");
     ASSERT_TRUE(activity->answer(activity->shownAlerts()[0].buttons.at(0)));
     EXPECT_EQ(activity->openAlertCount(), 0u);
     EXPECT_EQ(Global::GetInstance()->m_goldToAdd, 0) << "no gold is invented";
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 0);
     EXPECT_TRUE(opened.empty());
+    table.clear();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 """The two string tables and the shipped text font."""
 
 import os
+import re
 import shutil
 
 # key -> (Chinese, English). Common_RewardOver is a format with exactly one integer conversion.
@@ -13,6 +14,8 @@ STRINGS = {
     "Common_Yes": ("是", "Yes"),
     "Store_NotEnoughMoney": ("金币不足。去商店免费领取金币吗？", "Not enough gold. Get free gold in the store?"),
     "Store_NotEnoughMoneyNotReward": ("金币不足。", "Not enough gold."),
+    "Store_NoOffers": ("这台设备上暂时没有领取免费金币的活动。", "No offers are available on this device."),
+    "Store_NoOffersTitle": ("免费金币", "Free gold"),
     "System_Exit": ("退出", "Quit"),
     "System_ExitContent": ("确定要退出游戏吗？", "Do you really want to quit the game?"),
     "System_GooglePlayNeed": ("需要 Google Play", "Google Play needed"),
@@ -36,12 +39,51 @@ def write_strings(out):
             f.write("".join(lines).encode("utf-8"))
 
 
-def font_text():
-    """Every character the text font must draw: printable ASCII and the Chinese texts."""
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# Folders whose texts never reach the screen.
+NOT_SHOWN = {"tests", "bench", "fuzz", "tools", "docs", "assets", "cmake", "scripts", "third_party"}
+SOURCE_EXT = (".cpp", ".h", ".hpp", ".mm", ".java")
+# Comments are matched so that quotes inside them are skipped; only the literals are kept.
+_TOKEN = re.compile(r"""//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((.*?)\)\1"|"((?:[^"\\\n]|\\.)*)"|'(?:[^'\\\n]|\\.){1,8}'""",
+                    re.S)
+
+
+def source_texts(root=ROOT):
+    """The string literals of the program's sources that hold characters beyond ASCII, as
+    (file, text) pairs in a stable order. Any of them may be shown, so the font must draw them."""
+    found = []
+    for top in sorted(os.listdir(root)):
+        if top.startswith(".") or top.startswith("build") or top in NOT_SHOWN:
+            continue
+        base = os.path.join(root, top)
+        walk = os.walk(base) if os.path.isdir(base) else [(root, [], [top])]
+        for d, dirs, files in walk:
+            dirs[:] = sorted(x for x in dirs if not x.startswith("."))
+            for name in sorted(files):
+                if not name.endswith(SOURCE_EXT):
+                    continue
+                path = os.path.join(d, name)
+                with open(path, encoding="utf-8") as f:
+                    src = f.read()
+                for m in _TOKEN.finditer(src):
+                    text = m.group(2) if m.group(2) is not None else m.group(3)
+                    if text and any(ord(c) > 0x7E for c in text):
+                        found.append((os.path.relpath(path, root), text))
+    return found
+
+
+def shown_texts(root=ROOT):
+    """Every text the game can show: both string tables and the sources' own literals."""
+    texts = [t for pair in STRINGS.values() for t in pair]
+    texts += [t for _, t in source_texts(root)]
+    return texts
+
+
+def font_text(root=ROOT):
+    """Every character the text font must draw: printable ASCII and every shown text."""
     chars = set(chr(c) for c in range(0x20, 0x7F))
-    for zh, en in STRINGS.values():
-        chars.update(zh)
-        chars.update(en)
+    for t in shown_texts(root):
+        chars.update(c for c in t if c not in "\n\r\t")
     chars.update("，。！？：；、（）“”…—·０１２３４５６７８９金币")
     return "".join(sorted(chars))
 

@@ -242,11 +242,11 @@ bool DesktopActivity::callStatic(const char* method, const char* signature, cons
 }
 
 void DesktopActivity::showNoOffers() {
-    // A PC has no ad network: say so in the window rather than leave the tap unanswered. The
-    // Chinese text keeps to the glyphs the game's font carries.
+    // A PC has no ad network: say so in the window rather than leave the tap unanswered.
+    Global* global = Global::GetInstance();
     Alert a;
-    a.title = Utility::isChinese() ? "免费金币" : "Free gold";
-    a.message = Utility::isChinese() ? "此服务不能领取免费金币。" : "No offers are available on this device.";
+    a.title = global->getString("Store_NoOffersTitle");
+    a.message = global->getString("Store_NoOffers");
     a.buttons = {okText()};
     a.fromGame = false;
     showAlert(std::move(a));

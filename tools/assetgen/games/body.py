@@ -47,11 +47,19 @@ BUGS = [
 ]
 
 
+# The game counts only a 24 x 24 box around the figure as touching the path, so the shell is drawn
+# about that size and only the legs and head reach past it.
+BUG_SCALE = 0.7
+
+
 def bug(p, phase, w=60, h=60):
     """A critter seen from above, heading up the screen."""
     cx, cy = w / 2, h / 2 + 4
 
     def paint(c):
+        c.translate(w / 2, h / 2)
+        c.scale(BUG_SCALE, BUG_SCALE)
+        c.translate(-w / 2, -h / 2)
         for side in (-1, 1):
             for k in range(3):
                 a = math.sin(2 * math.pi * phase + k * 2.1 + (side > 0) * math.pi) * 4

@@ -1,0 +1,133 @@
+#include "engine/renderer/ImageDecoder.h"
+
+#include <condition_variable>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/renderer/Image.h"
+
+namespace pm {
+
+namespace {
+
+enum class State { Queued, Decoding, Done };
+
+struct Entry {
+    State state = State::Queued;
+    bool keep = false;
+    ImageDecoder::Result result = ImageDecoder::Result::NotRequested;
+    std::shared_ptr<Image> image;
+};
+
+// Reads the file itself: FileUtils is the main thread's.
+ImageDecoder::Result decodeFile(const std::string& path, std::shared_ptr<Image>& out) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return ImageDecoder::Result::Missing;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto image = std::make_shared<Image>();
+    if (!image->initWithImageData(bytes.data(), bytes.size())) return ImageDecoder::Result::Damaged;
+    out = std::move(image);
+    return ImageDecoder::Result::Decoded;
+}
+
+}  // namespace
+
+struct ImageDecoder::Impl {
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::string> queue;
+    std::unordered_map<std::string, Entry> entries;
+    bool stopping = false;
+    std::thread worker;
+
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            std::string path = std::move(queue.front());
+            queue.pop_front();
+            auto it = entries.find(path);
+            if (it == entries.end() || it->second.state != State::Queued) continue;
+            it->second.state = State::Decoding;
+            lock.unlock();
+            std::shared_ptr<Image> image;
+            Result result = decodeFile(path, image);
+            lock.lock();
+            Entry& entry = entries[path];
+            entry.state = State::Done;
+            entry.result = result;
+            entry.image = std::move(image);
+            changed.notify_all();
+        }
+    }
+};
+
+ImageDecoder::ImageDecoder() : _impl(std::make_unique<Impl>()) {}
+
+ImageDecoder::~ImageDecoder() {
+    if (!_impl->worker.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        _impl->stopping = true;
+        _impl->queue.clear();
+    }
+    _impl->changed.notify_all();
+    _impl->worker.join();
+}
+
+void ImageDecoder::request(const std::string& path, bool keep) {
+    if (path.empty()) return;
+    {
+        std::lock_guard<std::mutex> lock(_impl->mutex);
+        auto found = _impl->entries.find(path);
+        if (found != _impl->entries.end()) {
+            found->second.keep = found->second.keep || keep;
+            return;
+        }
+        Entry& entry = _impl->entries[path];
+        entry.keep = keep;
+        _impl->queue.push_back(path);
+    }
+    // Started on first use: a program that never asks for a prefetch runs no thread.
+    if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->run(); });
+    _impl->changed.notify_all();
+}
+
+ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr<Image>& out) {
+    std::unique_lock<std::mutex> lock(_impl->mutex);
+    auto it = _impl->entries.find(path);
+    if (it == _impl->entries.end()) return Result::NotRequested;
+    if (it->second.state == State::Queued) {
+        // Not started yet: decoding here is quicker than waiting for the files ahead of it.
+        it->second.state = State::Decoding;
+        lock.unlock();
+        std::shared_ptr<Image> image;
+        Result result = decodeFile(path, image);
+        lock.lock();
+        it = _impl->entries.find(path);
+        it->second.state = State::Done;
+        it->second.result = result;
+        it->second.image = std::move(image);
+    }
+    _impl->changed.wait(lock, [&] { return it->second.state == State::Done; });
+    Result result = it->second.result;
+    out = it->second.image;
+    if (!it->second.keep || result != Result::Decoded) _impl->entries.erase(it);
+    return result;
+}
+
+size_t ImageDecoder::heldBytes() const {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    size_t bytes = 0;
+    for (const auto& entry : _impl->entries)
+        if (entry.second.image) bytes += entry.second.image->getDataLen();
+    return bytes;
+}
+
+}  // namespace pm

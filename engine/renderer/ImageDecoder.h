@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace pm {
+
+class Image;
+
+// Decodes image files on one worker thread so that a screen change only has to upload them.
+// Results are handed back by path; asking for one that is still being decoded waits for it, so
+// what a frame shows never depends on the worker's timing.
+class ImageDecoder {
+public:
+    ImageDecoder();
+    // Waits for the file in hand (if any) and drops the rest of the queue.
+    ~ImageDecoder();
+    ImageDecoder(const ImageDecoder&) = delete;
+    ImageDecoder& operator=(const ImageDecoder&) = delete;
+
+    // Queues a resolved file path. A kept image stays decoded after it is taken, for the next visit.
+    void request(const std::string& path, bool keep);
+    enum class Result { NotRequested, Decoded, Missing, Damaged };
+    // The decoded image of a requested path; a path still queued is decoded on the calling thread.
+    Result take(const std::string& path, std::shared_ptr<Image>& out);
+    // Bytes of decoded pixels held (kept images and those not yet taken).
+    size_t heldBytes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace pm
