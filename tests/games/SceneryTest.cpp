@@ -20,6 +20,8 @@ struct Nodes {
             list.pushBack(node);
         }
     }
+    // The pool's references go first, so the nodes die with the list.
+    ~Nodes() { AutoreleasePool::getInstance()->clear(); }
     Node* operator[](size_t i) const { return list.at(i); }
     Vector<Node*> list;
 };
