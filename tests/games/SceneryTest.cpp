@@ -20,7 +20,7 @@ struct Nodes {
             list.pushBack(node);
         }
     }
-    // The pool's references go first, so the nodes die with the list.
+    // No frame runs here to drain the pool.
     ~Nodes() { AutoreleasePool::getInstance()->clear(); }
     Node* operator[](size_t i) const { return list.at(i); }
     Vector<Node*> list;
