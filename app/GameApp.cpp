@@ -14,6 +14,7 @@
 #include "engine/base/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
+#include "games/MiniGame.h"
 
 namespace {
 
@@ -76,11 +77,22 @@ bool GameApp::applicationDidFinishLaunching() {
     if (firstSceneFactory()) first = firstSceneFactory()();
     if (!first) first = SplashScene::create();
     director->runWithScene(first);
+    m_launched = true;
     return true;
 }
 
 void GameApp::applicationDidEnterBackground() {
     pm::Director::getInstance()->stopAnimation();
+    // The app may not come back: a kill in the background must not lose the reward's second.
+    Global::GetInstance()->creditPendingGold();
+}
+
+void GameApp::applicationWillTerminate() {
+    // Before a launch has read the save, writing would replace it with an empty one.
+    if (!m_launched) return;
+    if (MiniGame* game = MiniGame::runningGame()) game->recordRunIfLeft();
+    Global::GetInstance()->creditPendingGold();
+    ValueSystem::GetInstance()->write();
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -21,6 +21,8 @@ public:
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, pays a pending rate reward and saves.
     void applicationWillEnterForeground() override;
+    // The run left on its last life is recorded, gold still pending is paid, and the save written.
+    void applicationWillTerminate() override;
 
     // When set, the launch runs this scene instead of the splash (hosts that start elsewhere).
     // A factory that gives no scene falls back to the splash.
@@ -35,4 +37,6 @@ public:
 
 private:
     void payRateReward();
+
+    bool m_launched = false;
 };

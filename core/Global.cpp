@@ -1,5 +1,6 @@
 #include "core/Global.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -59,8 +60,23 @@ void parseStringLine(const std::string& raw, std::map<std::string, std::string>&
     if (!key.empty() && !value.empty()) table[key] = value;
 }
 
-// True when `format` holds exactly one conversion and it prints an int ("%%" is no conversion).
+// Widths and precisions beyond this are no layout a text needs, only a way to ask for gigabytes.
+constexpr long kMaxFieldWidth = 64;
+
+// Reads the digits at `i` (moving past them); false when they exceed kMaxFieldWidth.
+bool boundedDigits(const std::string& format, size_t& i) {
+    long n = 0;
+    for (; i < format.size() && format[i] >= '0' && format[i] <= '9'; ++i) {
+        n = n * 10 + (format[i] - '0');
+        if (n > kMaxFieldWidth) return false;
+    }
+    return true;
+}
+
+// True when `format` holds exactly one conversion and it prints an int ("%%" is no conversion),
+// with a bounded width and precision. printf stops at a NUL, so a text holding one is no format.
 bool isSingleIntFormat(const std::string& format) {
+    if (format.find('\0') != std::string::npos) return false;
     int conversions = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') continue;
@@ -68,17 +84,22 @@ bool isSingleIntFormat(const std::string& format) {
         if (i < format.size() && format[i] == '%') continue;
         while (i < format.size() && std::strchr("-+ #0", format[i]))
             ++i;
-        while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-            ++i;
+        if (!boundedDigits(format, i)) return false;
         if (i < format.size() && format[i] == '.') {
             ++i;
-            while (i < format.size() && format[i] >= '0' && format[i] <= '9')
-                ++i;
+            if (!boundedDigits(format, i)) return false;
         }
         if (i >= format.size() || !std::strchr("diuoxX", format[i])) return false;
         ++conversions;
     }
     return conversions == 1;
+}
+
+// The text with the amount after it, for texts that are no usable format. NUL bytes are dropped,
+// or an alert would show the text only up to the first of them.
+std::string appendAmount(std::string text, int amount) {
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text + " " + std::to_string(amount);
 }
 
 }  // namespace
@@ -142,9 +163,9 @@ std::string Global::getString(const std::string& key) const {
 
 std::string Global::getRewardText(int amount) const {
     const std::string text = getString("Common_RewardOver");
-    if (!isSingleIntFormat(text)) return text + " " + std::to_string(amount);
+    if (!isSingleIntFormat(text)) return appendAmount(text, amount);
     const int n = std::snprintf(nullptr, 0, text.c_str(), amount);
-    if (n < 0) return text + " " + std::to_string(amount);
+    if (n < 0) return appendAmount(text, amount);
     std::vector<char> out(static_cast<size_t>(n) + 1);
     std::snprintf(out.data(), out.size(), text.c_str(), amount);
     return std::string(out.data(), static_cast<size_t>(n));

@@ -92,6 +92,9 @@ public:
     // --- game-over flow, adverts, delayed gold, overlays (screens/GameOverFlow.cpp) ---
 
     void showFinBorder(pm::Node* node);
+    // The finished run's record: best score, leaderboard, the score paid as gold, the save written.
+    // showFinBorder does it; a game left before its board calls it instead.
+    void recordRun();
     void gameOverFin();
     void boardOverFin();
     void scoreFinSch(float dt);
@@ -107,6 +110,8 @@ public:
     // Pays `amount` gold one second later and saves.
     void addGoldLater(int amount);
     void addGoldSch(float dt);
+    // Pays and saves gold still waiting for its second at once (the app leaving); nothing when none.
+    void creditPendingGold();
     void showLayer_store();
     void showLayer_wheel();
     void showLayer_story();

@@ -32,6 +32,12 @@ void Global::addGoldSch(float) {
     ValueSystem::GetInstance()->write();
 }
 
+void Global::creditPendingGold() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (!scheduler->isScheduled(schedule_selector(Global::addGoldSch), this) && m_goldToAdd == 0) return;
+    addGoldSch(0);
+}
+
 void Global::gotoRating() {
     if (Utility::isDateAvail()) {
         m_bRatePending = true;

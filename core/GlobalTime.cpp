@@ -25,6 +25,8 @@ void Global::requestNetworkTime() {
     auto request = pm::RefPtr<pm::network::HttpRequest>::adopt(new pm::network::HttpRequest());
     request->setRequestType(pm::network::HttpRequest::Type::GET);
     request->setUrl(TimeKeeping::timeUrl());
+    // Only the Date header is read: a long or endless body must cost neither memory nor the time.
+    request->setHeadersOnly(true);
     // Global lives for the whole run, so the call-back can hold it plainly.
     request->setResponseCallback(
         [this](pm::network::HttpClient* client, pm::network::HttpResponse* response) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/Log.h"
+
 struct tm make_tm(int year, int month, int day, int hour, int minute, int second) {
     struct tm t;
     std::memset(&t, 0, sizeof t);
@@ -44,8 +46,17 @@ std::string piece(const std::string& text, char separator, int n) {
     return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// Far beyond any real date, yet small enough that mktime's sums of the six fields stay inside int.
+constexpr long long kFieldLimit = 100000000;
+
+// As atoi reads it, but bounded: a damaged text must not overflow the calendar arithmetic.
 int number(const std::string& text) {
-    return std::atoi(text.c_str());
+    const long long n = std::strtoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::max(-kFieldLimit, std::min(kFieldLimit, n)));
+}
+
+int clampToInt(long long n) {
+    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, n)));
 }
 
 bool digitsAt(const std::string& s, size_t from, size_t count) {
@@ -91,8 +102,7 @@ tTimeSeperatePara parseTimeText(const std::string& text) {
 
 int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b) {
     // Clamped: a damaged text far outside int range must not wrap round to the other sign.
-    const long long d = static_cast<long long>(localSeconds(b)) - static_cast<long long>(localSeconds(a));
-    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, d)));
+    return clampToInt(static_cast<long long>(localSeconds(b)) - static_cast<long long>(localSeconds(a)));
 }
 
 int secondsByTimeText(const std::string& text) {
@@ -101,7 +111,13 @@ int secondsByTimeText(const std::string& text) {
     // Read as the wall clock shows it, summer time included, so that timeTextBySeconds gives the
     // same text back.
     t.tm_isdst = -1;
-    return static_cast<int>(mktime(&t));
+    const long long seconds = mktime(&t);
+    const int clamped = clampToInt(seconds);
+    if (clamped != seconds) {
+        pm::log(pm::LogLevel::Warning, "time", "%s is beyond 32-bit seconds; using %d", text.c_str(),
+                clamped);
+    }
+    return clamped;
 }
 
 std::string timeTextBySeconds(int seconds) {
@@ -136,9 +152,14 @@ std::string extractDateField(const std::string& headers) {
         if (next == std::string::npos) break;
         line = next + 1;
     }
-    // "Date: Sat, " comes before the day of month.
-    if (at == std::string::npos || headers.size() < at + 11) return std::string();
-    return headers.substr(at + 11, 25);
+    if (at == std::string::npos) return std::string();
+    // Optional whitespace after the colon, then "Sat, " before the day of month.
+    size_t from = at + 5;
+    while (from < headers.size() && (headers[from] == ' ' || headers[from] == '\t'))
+        ++from;
+    from += 5;
+    if (headers.size() < from) return std::string();
+    return headers.substr(from, 25);
 }
 
 std::string dateFieldToTimeText(const std::string& field) {

@@ -40,19 +40,22 @@ void setTimeUrl(const std::string& url);
 
 // "%04d-%02d-%02d %02d:%02d:%02d" of the six numbers.
 std::string formatTimeText(int year, int month, int day, int hour, int minute, int second);
-// Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it.
+// Splits a time text at its first space, "-" and ":"; each piece read as atoi reads it, bounded
+// to plus or minus 100 000 000.
 tTimeSeperatePara parseTimeText(const std::string& text);
-// Seconds from a to b (positive when b is later), both read as local time.
+// Seconds from a to b (positive when b is later), both read as local time, clamped to int.
 int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b);
-// mktime of a time text read as local time.
+// mktime of a time text read as local time, clamped (and logged) to the int range: times after
+// January 2038 give INT_MAX.
 int secondsByTimeText(const std::string& text);
 // localtime of seconds as time text.
 std::string timeTextBySeconds(int seconds);
 
 // Month number of a Date-header month name ("Jan" 1 ... "Dec" 12); unknown names give 1.
 int monthFromName(const std::string& name);
-// Finds the first Date header line (name in any case) in raw response headers and returns its
-// 25 characters starting at the day of month. Empty when there is none or it is cut short.
+// Finds the first Date header line (name in any case, any spaces or tabs after the colon) in raw
+// response headers and returns its 25 characters starting at the day of month. Empty when there is
+// none or it is cut short.
 std::string extractDateField(const std::string& headers);
 // "20 Dec 2014 21:53:00 GMT" -> "2014-12-20 21:53:00". Empty when the text is not of that form,
 // so a damaged header never becomes a malformed time text.

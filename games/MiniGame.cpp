@@ -286,8 +286,21 @@ void MiniGame::shake() {
 
 void MiniGame::dieOverCB(Node* node) {
     if (node) node->removeFromParentAndCleanup(true);
+    if (m_bRunRecorded) return;  // left already: no board for a game on its way out
+    m_bRunRecorded = true;
     if (m_pScoreLabel) m_pScoreLabel->setVisible(false);
     Global::GetInstance()->showFinBorder(this);
+}
+
+void MiniGame::onExit() {
+    recordRunIfLeft();
+    Layer::onExit();
+}
+
+void MiniGame::recordRunIfLeft() {
+    if (m_state != kStateOver || m_bRunRecorded) return;
+    m_bRunRecorded = true;
+    Global::GetInstance()->recordRun();
 }
 
 MiniGame* MiniGame::runningGame() {

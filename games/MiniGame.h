@@ -75,6 +75,10 @@ public:
     virtual void die();
     // End of the game-over flash (null when there is none): hand over to the score board.
     void dieOverCB(pm::Node* node);
+    // A run left before its board (the back key in the flash, the app ending) is recorded here.
+    void onExit() override;
+    // Records a finished run whose board has not come yet; nothing otherwise.
+    void recordRunIfLeft();
 
     int32_t getState() const { return m_state; }
     pm::Sprite* getRole() const { return m_pRole; }
@@ -158,6 +162,7 @@ protected:
 private:
     tFrameSettings m_settings;
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
+    bool m_bRunRecorded = false;  // by the board or on leaving: once per run
 };
 
 template <class T>

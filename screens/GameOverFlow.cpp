@@ -116,11 +116,6 @@ using Band = GameOverFlow::ScreenBand;
 
 void Global::showFinBorder(Node* node) {
     m_pGameLayer = node;
-    const tGameInfo& game = GameCatalogue::currentGame();
-    m_bestSlot = game.bestSlot;
-    // The record's own index, so a game out of range gets the fallback record's board too.
-    m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
-
     const Size win = Director::getInstance()->getWinSize();
     const float w = win.width, h = win.height;
     const Band band = GameOverFlow::screenBand();
@@ -143,14 +138,6 @@ void Global::showFinBorder(Node* node) {
                              DelayTime::create(0.1f), CallFunc::create([this] { gameOverFin(); }), nullptr));
     }
 
-    m_bNewRecord = false;
-    if (store->getSecureData(m_bestSlot) < score) {
-        store->setSecureData(m_bestSlot, score);
-        m_bNewRecord = true;
-    }
-
-    Utility::submitScore(score, m_leaderboardId);
-
     if (node) {
         const float m = band == Band::C ? 150 : band == Band::B ? 110 : 90;
         Sprite* coins = spriteOrEmpty("coinadd.png");
@@ -168,6 +155,23 @@ void Global::showFinBorder(Node* node) {
             MoveTo::create(0.4f, Vec2(w / 2, h / 2 + m + 100)), FadeIn::create(0.4f))));
     }
 
+    recordRun();
+}
+
+void Global::recordRun() {
+    const tGameInfo& game = GameCatalogue::currentGame();
+    m_bestSlot = game.bestSlot;
+    // The record's own index, so a game out of range gets the fallback record's board too.
+    m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
+
+    ValueSystem* store = ValueSystem::GetInstance();
+    const int score = store->getSecureData(kSlotScore);
+    m_bNewRecord = false;
+    if (store->getSecureData(m_bestSlot) < score) {
+        store->setSecureData(m_bestSlot, score);
+        m_bNewRecord = true;
+    }
+    Utility::submitScore(score, m_leaderboardId);
     addValueToSecureData(kSlotGold, score);
     store->write();
 }

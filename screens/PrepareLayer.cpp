@@ -409,6 +409,8 @@ void PrepareLayer::showNotEnoughGold() {
 
 void PrepareLayer::unlockLifeCB(pm::Ref*) {
     ValueSystem* values = ValueSystem::GetInstance();
+    // The button stays live until the rebuild: a second tap on a role already bought buys nothing.
+    if (values->getSecureData(m_roleMaskSlot) & (1 << m_role)) return;
     const int price = kRoleTable[m_role].price;
     if (values->getSecureData(kSlotGold) < price) {
         showNotEnoughGold();
@@ -427,6 +429,7 @@ void PrepareLayer::schOnce(float) {
 
 void PrepareLayer::guCB(pm::Ref*) {
     ValueSystem* values = ValueSystem::GetInstance();
+    if (isGameUnlock()) return;  // a second tap before the button hides
     if (values->getSecureData(kSlotGold) > kGameUnlockPrice - 1) {
         Global::GetInstance()->addValueToSecureData(kSlotGold, -kGameUnlockPrice);
         if (m_unlockSlot > 0) {

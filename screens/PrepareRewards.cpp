@@ -1,5 +1,7 @@
 // The prepare screen's ways to earn gold without playing: the rate / share / free-coins row and
 // the lucky-wheel button with its six-hour countdown against the network time.
+#include <algorithm>
+
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "core/Utility.h"
@@ -113,8 +115,11 @@ void PrepareLayer::receiveNetworkTime(const std::string& timeText) {
     if (lastSpin.empty()) {
         m_secondsSinceSpin = static_cast<float>(kWheelInterval);  // never spun: long ago
     } else {
-        m_secondsSinceSpin = static_cast<float>(Global::getIntervalBetween(
-            Global::genTimeSeperateParaByString(lastSpin), Global::genTimeSeperateParaByString(timeText)));
+        // A spin far after the network time (a damaged save, a server clock far behind) counts as
+        // one interval after it, so the wait stays a countdown and never overflows.
+        const int since = Global::getIntervalBetween(Global::genTimeSeperateParaByString(lastSpin),
+                                                     Global::genTimeSeperateParaByString(timeText));
+        m_secondsSinceSpin = static_cast<float>(std::max(-kWheelInterval, since));
     }
     refreshWheel();
 }

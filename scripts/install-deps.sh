@@ -2,7 +2,7 @@
 # Installs every Debian package the build, the tests and the asset generator need.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libsdl2-dev libsdl2-mixer-dev libgl1-mesa-dri libegl-dev libgles-dev libegl-mesa0
   libchipmunk-dev libpugixml-dev libcurl4-openssl-dev libstb-dev zlib1g-dev

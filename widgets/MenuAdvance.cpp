@@ -148,7 +148,8 @@ void MenuAdvance::onEnter() {
 }
 
 void MenuAdvance::onExit() {
-    Layer::onExit();
+    // The menu's own step forgets a press in progress, so the menu takes touches when added again.
+    Menu::onExit();
     if (m_pTouchListener) {
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_pTouchListener);
         m_pTouchListener = nullptr;

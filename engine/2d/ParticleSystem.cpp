@@ -29,6 +29,23 @@ float num(const ValueMap& m, const char* key, float def = 0) {
     return it == m.end() ? def : it->second.asFloat();
 }
 
+int integer(const ValueMap& m, const char* key) {
+    auto it = m.find(key);
+    return it == m.end() ? 0 : it->second.asInt();
+}
+
+// A GL blend factor, or `def` (with a log line) for a number that is none.
+uint32_t blendFactor(const ValueMap& m, const char* key, uint32_t def) {
+    auto it = m.find(key);
+    if (it == m.end()) return def;
+    const double n = it->second.asDouble();
+    if (!(n >= 0 && n <= 0xFFFF)) {
+        log(LogLevel::Warning, "particle", "bad %s %g", key, n);
+        return def;
+    }
+    return uint32_t(n);
+}
+
 std::string str(const ValueMap& m, const char* key) {
     auto it = m.find(key);
     return it == m.end() ? std::string() : it->second.asString();
@@ -66,7 +83,7 @@ bool ParticleSystem::initWithFile(const std::string& plist) {
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& dirname) {
-    int maxParticles = int(num(d, "maxParticles"));
+    const int maxParticles = integer(d, "maxParticles");
     if (maxParticles <= 0 || maxParticles > 100000) {
         log(LogLevel::Warning, "particle", "bad maxParticles %d", maxParticles);
         return false;
@@ -75,8 +92,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _angle = num(d, "angle");
     _angleVar = num(d, "angleVariance");
     _duration = num(d, "duration", DURATION_INFINITY);
-    _blendFunc.src = uint32_t(num(d, "blendFuncSource", float(blend::SRC_ALPHA)));
-    _blendFunc.dst = uint32_t(num(d, "blendFuncDestination", float(blend::ONE_MINUS_SRC_ALPHA)));
+    _blendFunc.src = blendFactor(d, "blendFuncSource", blend::SRC_ALPHA);
+    _blendFunc.dst = blendFactor(d, "blendFuncDestination", blend::ONE_MINUS_SRC_ALPHA);
     _startColor = Color4F(num(d, "startColorRed"), num(d, "startColorGreen"), num(d, "startColorBlue"),
                           num(d, "startColorAlpha"));
     _startColorVar = Color4F(num(d, "startColorVarianceRed"), num(d, "startColorVarianceGreen"),
@@ -95,7 +112,7 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
     _startSpinVar = num(d, "rotationStartVariance");
     _endSpin = num(d, "rotationEnd");
     _endSpinVar = num(d, "rotationEndVariance");
-    _mode = int(num(d, "emitterType")) == 1 ? Mode::RADIUS : Mode::GRAVITY;
+    _mode = integer(d, "emitterType") == 1 ? Mode::RADIUS : Mode::GRAVITY;
     _gravity = Vec2(num(d, "gravityx"), num(d, "gravityy"));
     _speed = num(d, "speed");
     _speedVar = num(d, "speedVariance");

@@ -1,9 +1,20 @@
 #include "engine/base/Application.h"
 
+#include <csignal>
+
 namespace pm {
 
 namespace {
 Application* g_instance = nullptr;
+volatile std::sig_atomic_t g_quitRequested = 0;
+}  // namespace
+
+void Application::requestQuit() {
+    g_quitRequested = 1;
+}
+
+bool Application::isQuitRequested() {
+    return g_quitRequested != 0;
 }
 
 Application::Application() {

@@ -20,6 +20,12 @@ public:
     virtual void applicationDidEnterBackground() {}
     // Called by the host when the app comes back.
     virtual void applicationWillEnterForeground() {}
+    // Called once by the host when the app ends (a quit, SIGTERM or SIGINT), while the engine still runs.
+    virtual void applicationWillTerminate() {}
+
+    // Asks every host loop to end as a quit does; safe to call from a signal handler.
+    static void requestQuit();
+    static bool isQuitRequested();
 
     // The device language as a two-letter code ("en", "zh"); set by the host, default "en".
     void setCurrentLanguageCode(const std::string& code) { _language = code; }

@@ -7,6 +7,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 
 namespace pm {
 
@@ -42,7 +43,7 @@ UserDefault::UserDefault() {
 
 int UserDefault::getIntegerForKey(const char* key, int defaultValue) {
     auto it = _values.find(key);
-    return it == _values.end() ? defaultValue : std::atoi(it->second.c_str());
+    return it == _values.end() ? defaultValue : clampToInt(std::strtoll(it->second.c_str(), nullptr, 10));
 }
 
 void UserDefault::setIntegerForKey(const char* key, int value) {

@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -97,9 +99,18 @@ double Value::asDouble() const {
     }
 }
 
+int clampToInt(long long n) {
+    return n > INT_MAX ? INT_MAX : n < INT_MIN ? INT_MIN : int(n);
+}
+
+int clampToInt(double n) {
+    if (std::isnan(n)) return 0;
+    return n >= double(INT_MAX) ? INT_MAX : n <= double(INT_MIN) ? INT_MIN : int(n);
+}
+
 int Value::asInt() const {
-    if (_type == Type::STRING) return std::atoi(_s.c_str());
-    return int(asDouble());
+    if (_type == Type::STRING) return clampToInt(std::strtoll(_s.c_str(), nullptr, 10));
+    return clampToInt(asDouble());
 }
 
 float Value::asFloat() const {
@@ -111,7 +122,7 @@ std::string Value::asString() const {
         case Type::BOOLEAN:
             return _b ? "true" : "false";
         case Type::INTEGER:
-            return std::to_string(int(_n));
+            return std::to_string(clampToInt(_n));
         case Type::FLOAT: {
             char buf[64];
             std::snprintf(buf, sizeof buf, "%g", _n);
@@ -182,7 +193,7 @@ Value parseNode(const pugi::xml_node& n, int depth) {
         return Value(std::move(v));
     }
     if (name == "string") return Value(std::string(n.text().as_string()));
-    if (name == "integer") return Value(int(std::strtol(n.text().as_string(), nullptr, 10)));
+    if (name == "integer") return Value(clampToInt(std::strtoll(n.text().as_string(), nullptr, 10)));
     if (name == "real") return Value(std::atof(n.text().as_string()));
     if (name == "true") return Value(true);
     if (name == "false") return Value(false);

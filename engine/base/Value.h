@@ -55,6 +55,10 @@ private:
 };
 
 // Parses Apple-plist XML text; the root dictionary, or an empty map (and one log line) when malformed.
+// Numbers beyond int as the nearest int (NaN as 0): damaged files must not convert out of range.
+int clampToInt(long long n);
+int clampToInt(double n);
+
 ValueMap parsePlistDictionary(const std::string& xml, const std::string& nameForLog);
 
 }  // namespace pm

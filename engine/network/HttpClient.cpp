@@ -33,11 +33,9 @@ void deliverThroughScheduler() {
     });
 }
 
-size_t appendTo(char* data, size_t size, size_t count, void* target) {
-    auto* bytes = static_cast<std::vector<char>*>(target);
-    bytes->insert(bytes->end(), data, data + size * count);
-    return size * count;
-}
+// No answer of ours comes near these; a server that goes on is cut off, not held in memory.
+constexpr size_t kMaxHeaderBytes = 64 * 1024;
+constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -51,7 +49,37 @@ struct Transfer {
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
     char error[CURL_ERROR_SIZE] = {};
+    bool headersOnly = false;
+    bool stoppedAtBody = false;  // headers-only: the transfer was ended at the first body byte
+    bool tooLarge = false;
 };
+
+namespace {
+
+size_t appendBounded(std::vector<char>& bytes, const char* data, size_t n, size_t limit, Transfer* t) {
+    if (bytes.size() + n > limit) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer
+    }
+    bytes.insert(bytes.end(), data, data + n);
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* target) {
+    auto* t = static_cast<Transfer*>(target);
+    return appendBounded(*t->response->getResponseHeader(), data, size * count, kMaxHeaderBytes, t);
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* target) {
+    auto* t = static_cast<Transfer*>(target);
+    if (t->headersOnly) {
+        t->stoppedAtBody = true;
+        return 0;
+    }
+    return appendBounded(*t->response->getResponseData(), data, size * count, kMaxBodyBytes, t);
+}
+
+}  // namespace
 
 struct HttpClient::Impl {
     std::mutex mutex;
@@ -88,10 +116,10 @@ struct HttpClient::Impl {
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.load()));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(readTimeout.load()));
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t->response->getResponseData());
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, appendTo);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t->response->getResponseHeader());
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
         curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
         for (const std::string& line : t->headers)
             t->headerList = curl_slist_append(t->headerList, line.c_str());
@@ -105,7 +133,10 @@ struct HttpClient::Impl {
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         HttpResponse* r = t->response;
         r->setResponseCode(code);
-        if (result != CURLE_OK) {
+        if (result == CURLE_WRITE_ERROR && t->stoppedAtBody) result = CURLE_OK;
+        if (t->tooLarge) {
+            r->setErrorBuffer("response too large");
+        } else if (result != CURLE_OK) {
             r->setErrorBuffer(t->error[0] ? t->error : curl_easy_strerror(result));
         } else if (code < 200 || code > 299) {
             r->setErrorBuffer("HTTP status " + std::to_string(code));
@@ -202,6 +233,7 @@ void HttpClient::send(HttpRequest* request) {
     t->url = request->getUrl();
     t->headers = request->getHeaders();
     t->supported = request->getRequestType() == HttpRequest::Type::GET;
+    t->headersOnly = request->isHeadersOnly();
     ++_impl->pending;
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);

@@ -32,6 +32,9 @@ public:
     // Extra header lines ("Name: value").
     void setHeaders(const std::vector<std::string>& headers) { _headers = headers; }
     const std::vector<std::string>& getHeaders() const { return _headers; }
+    // Reads the headers only: the transfer ends at the first byte of the body, which stays empty.
+    void setHeadersOnly(bool headersOnly) { _headersOnly = headersOnly; }
+    bool isHeadersOnly() const { return _headersOnly; }
     void setResponseCallback(ccHttpRequestCallback callback) { _callback = std::move(callback); }
     const ccHttpRequestCallback& getCallback() const { return _callback; }
 
@@ -40,6 +43,7 @@ private:
     std::string _url;
     std::string _tag;
     std::vector<std::string> _headers;
+    bool _headersOnly = false;
     ccHttpRequestCallback _callback;
 };
 

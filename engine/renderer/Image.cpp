@@ -6,7 +6,6 @@
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -24,6 +23,40 @@
 
 namespace pm {
 
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+// Two inputs the decoder mishandles are caught here: an empty IDAT chunk (it copies into a buffer
+// not yet allocated), which holds nothing and is left out, and a chunk longer than the file (it
+// allocates the claimed length first), which makes the file damaged. Bytes after IEND are dropped.
+// False when the bytes are no whole PNG.
+bool checkedChunks(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return false;
+    out.assign(data, data + 8);
+    for (size_t at = 8; at < size;) {
+        if (size - at < 12) return false;
+        const uint32_t length = bigEndian32(data + at);
+        if (length > size - at - 12) return false;
+        const size_t whole = 12 + size_t(length);
+        const uint8_t* type = data + at + 4;
+        if (length != 0 || std::memcmp(type, "IDAT", 4) != 0)
+            out.insert(out.end(), data + at, data + at + whole);
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+        at += whole;
+    }
+    return true;
+}
+
+// Four times the largest picture the game ships: a header claiming more is damage, and decoding
+// it would ask for gigabytes.
+constexpr int kMaxSide = 8192;
+
+}  // namespace
+
 bool Image::initWithImageFile(const std::string& path) {
     Data d = FileUtils::getInstance()->getDataFromFile(path);
     if (d.isNull()) {
@@ -39,8 +72,12 @@ bool Image::initWithImageFile(const std::string& path) {
 
 bool Image::initWithImageData(const uint8_t* data, size_t size) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    std::vector<uint8_t> png;
+    if (!checkedChunks(data, size, png)) return false;
     int w = 0, h = 0, comp = 0;
-    stbi_uc* px = stbi_load_from_memory(data, int(size), &w, &h, &comp, 4);
+    if (!stbi_info_from_memory(png.data(), int(png.size()), &w, &h, &comp) || w > kMaxSide || h > kMaxSide)
+        return false;
+    stbi_uc* px = stbi_load_from_memory(png.data(), int(png.size()), &w, &h, &comp, 4);
     if (!px) return false;
     _width = w;
     _height = h;

@@ -12,9 +12,9 @@ namespace pm {
 class Image : public Ref {
 public:
     Image() = default;
-    // Decodes a PNG/JPEG file found through FileUtils; false (and one log line) when missing or damaged.
+    // Decodes a PNG file found through FileUtils; false (and one log line) when missing or damaged.
     bool initWithImageFile(const std::string& path);
-    // Decodes encoded image bytes; false when damaged.
+    // Decodes PNG bytes; false when damaged or another format.
     bool initWithImageData(const uint8_t* data, size_t size);
     // Takes raw RGBA8 pixels.
     bool initWithRawData(const uint8_t* rgba, int width, int height);

@@ -9,6 +9,16 @@ namespace pm_android {
 
 namespace {
 
+// The desktop JDK declares AttachCurrentThread(void**, void*), Android's NDK (JNIEnv**, void*):
+// the argument type is read off the member itself, so the bridge builds against both.
+template <class Member>
+struct FirstArgument;
+template <class Result, class Vm, class Arg, class Rest>
+struct FirstArgument<Result (Vm::*)(Arg, Rest)> {
+    using type = Arg;
+};
+using AttachArgument = FirstArgument<decltype(&JavaVM::AttachCurrentThread)>::type;
+
 // The single activity the bridge talks to, set up when the library is loaded.
 std::unique_ptr<JniStaticCaller> g_caller;
 jclass g_activityClass = nullptr;
@@ -53,7 +63,7 @@ JNIEnv* JniStaticCaller::env() const {
     JNIEnv* e = nullptr;
     if (m_vm->GetEnv(reinterpret_cast<void**>(&e), JNI_VERSION_1_6) == JNI_OK) return e;
     // Callers are on the main thread, which the activity attached; anyone else is attached here.
-    if (m_vm->AttachCurrentThread(reinterpret_cast<void**>(&e), nullptr) != JNI_OK) return nullptr;
+    if (m_vm->AttachCurrentThread(reinterpret_cast<AttachArgument>(&e), nullptr) != JNI_OK) return nullptr;
     t_attached.vm = m_vm;
     return e;
 }

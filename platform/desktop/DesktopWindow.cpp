@@ -79,10 +79,11 @@ public:
     int run() {
         pm::Director* director = pm::Director::getInstance();
         const Uint64 frequency = SDL_GetPerformanceFrequency();
-        while (!_quit && !director->isEnded() && !_view->windowShouldClose()) {
+        while (!_quit && !director->isEnded() && !_view->windowShouldClose() &&
+               !pm::Application::isQuitRequested()) {
             const Uint64 start = SDL_GetPerformanceCounter();
             SDL_Event event;
-            if (director->isAnimationStopped()) {
+            if (director->isAnimationStopped() && !pm::Application::isQuitRequested()) {
                 // In the background nothing runs; wait for the window to come back.
                 if (SDL_WaitEventTimeout(&event, 100)) handle(event);
             }

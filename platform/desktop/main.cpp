@@ -1,4 +1,5 @@
 // The pellomar program: the game in a window, or headless for tests, bots and benchmarks.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
@@ -93,6 +95,14 @@ int main(int argc, char** argv) {
         });
     }
 
+    // SIGTERM and SIGINT end the run as a quit does, saving first. Installed before SDL starts, which
+    // then keeps them instead of turning them into window events nobody reads in a headless run.
+    struct sigaction quit = {};
+    quit.sa_handler = [](int) { pm::Application::requestQuit(); };
+    sigemptyset(&quit.sa_mask);
+    sigaction(SIGTERM, &quit, nullptr);
+    sigaction(SIGINT, &quit, nullptr);
+
     int code = 0;
     {
         GameApp app;
@@ -101,7 +111,10 @@ int main(int argc, char** argv) {
         activity.openUrls = !options.headless;
         installDesktopActivity(activity);
         // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
-        auto teardown = [] {
+        bool ended = false;
+        auto teardown = [&app, &ended] {
+            if (!ended) app.applicationWillTerminate();  // while the engine still runs
+            ended = true;
             pm::network::HttpClient::destroyInstance();
             uninstallDesktopActivity();
         };

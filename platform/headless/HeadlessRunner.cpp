@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessRunner.h"
 
 #include <cxxabi.h>
+#include <sys/stat.h>
 
 #include <chrono>
 
@@ -35,6 +36,10 @@ bool parseInt(const std::string& s, int& out) {
     out = int(v);
     return true;
 }
+
+// About 190 days at 60 frames a second: beyond it a frame number is a typo, and the runner's
+// counter (and a tap's second frame) must stay inside int.
+constexpr int kMaxScriptFrame = 1000000000;
 
 bool parseFloat(const std::string& s, float& out) {
     if (s.empty()) return false;
@@ -83,7 +88,8 @@ bool parseHeadlessScript(const std::string& text, std::vector<ScriptCommand>& ou
         if (w.empty()) continue;
         ScriptCommand c;
         c.line = lineNo;
-        if (!parseInt(w[0], c.frame) || c.frame < 1) return fail("frame must be a whole number from 1");
+        if (!parseInt(w[0], c.frame) || c.frame < 1 || c.frame > kMaxScriptFrame)
+            return fail("frame must be a whole number from 1 to " + std::to_string(kMaxScriptFrame));
         if (w.size() < 2) return fail("missing verb");
         const std::string& verb = w[1];
         size_t nargs = w.size() - 2;
@@ -206,12 +212,17 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
             Vec2 px = view->designToFrame(Vec2(c.x, c.y));
             intptr_t id = c.id;
             float xs[1] = {px.x}, ys[1] = {px.y};
-            if (c.verb == ScriptCommand::Verb::DOWN)
+            const bool down = _down.count(id) != 0;
+            if (c.verb == ScriptCommand::Verb::DOWN) {
                 view->handleTouchesBegin(1, &id, xs, ys);
-            else if (c.verb == ScriptCommand::Verb::MOVE)
+                if (!down) _down[id] = {px.x, px.y};
+            } else if (c.verb == ScriptCommand::Verb::MOVE) {
                 view->handleTouchesMove(1, &id, xs, ys);
-            else
+                if (down) _down[id] = {px.x, px.y};
+            } else {
                 view->handleTouchesEnd(1, &id, xs, ys);
+                _down.erase(id);
+            }
             return true;
         }
         case ScriptCommand::Verb::TAP:
@@ -223,6 +234,14 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
             }
             return true;
         case ScriptCommand::Verb::BACKGROUND:
+            if (view) {
+                for (const auto& finger : _down) {
+                    intptr_t id = finger.first;
+                    float xs[1] = {finger.second.first}, ys[1] = {finger.second.second};
+                    view->handleTouchesCancel(1, &id, xs, ys);
+                }
+            }
+            _down.clear();
             _app.applicationDidEnterBackground();
             return true;
         case ScriptCommand::Verb::FOREGROUND:
@@ -251,13 +270,19 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
 int HeadlessRunner::run() {
     std::string script = _options.scriptText;
     if (script.empty() && !_options.scriptPath.empty()) {
+        // A folder opens as an empty stream: it must not pass for an empty script.
+        struct stat st;
         std::ifstream f(_options.scriptPath, std::ios::binary);
-        if (!f) {
+        if (::stat(_options.scriptPath.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || !f) {
             _error = "cannot read script " + _options.scriptPath;
             return 2;
         }
         std::ostringstream s;
         s << f.rdbuf();
+        if (f.bad()) {
+            _error = "cannot read script " + _options.scriptPath;
+            return 2;
+        }
         script = s.str();
     }
     std::vector<ScriptCommand> commands;
@@ -293,7 +318,7 @@ int HeadlessRunner::run() {
     size_t next = 0;
     std::stable_sort(commands.begin(), commands.end(),
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
-    for (_frame = 1; _frame <= limit; ++_frame) {
+    for (_frame = 1;; ++_frame) {
         size_t begin = next;
         while (next < commands.size() && commands[next].frame == _frame)
             ++next;
@@ -317,9 +342,9 @@ int HeadlessRunner::run() {
             if ((v == ScriptCommand::Verb::SHOT || v == ScriptCommand::Verb::DUMP) && !deliver(commands[i]))
                 return 1;
         }
-        if (d->isEnded()) break;
+        // Stopping here rather than in the loop's test keeps the counter inside int.
+        if (d->isEnded() || _frame == limit || Application::isQuitRequested()) break;
     }
-    if (_frame > limit) _frame = limit;
     if (!_options.dumpPath.empty() && !writeFile(_options.dumpPath, dumpJson())) {
         _error = "cannot write dump " + _options.dumpPath;
         return 1;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Application.h"
@@ -65,6 +68,9 @@ private:
     Options _options;
     std::string _error;
     int _frame = 0;
+    // Fingers down and where, in frame pixels: going to the background cancels them, as the
+    // window does.
+    std::map<intptr_t, std::pair<float, float>> _down;
     double _longestFrameMs = 0;
     int _longestFrame = 0;
 };

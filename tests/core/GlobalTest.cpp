@@ -136,6 +136,15 @@ TEST_F(GlobalTest, RewardTextIsFormattedOnlyWhenItHoldsOneIntegerConversion) {
         {"%*d", "%*d 500"},
         {"trailing %", "trailing % 500"},
         {"%1$d", "%1$d 500"},
+        // Bounded, so a damaged table cannot ask for gigabytes.
+        {"[%64d]", "[" + std::string(61, ' ') + "500]"},
+        {"[%.64d]", "[" + std::string(61, '0') + "500]"},
+        {"%999999999d", "%999999999d 500"},
+        {"%.999999999d", "%.999999999d 500"},
+        {"%65d", "%65d 500"},
+        // The check sees the whole text: a NUL does not end it early.
+        {std::string("You got %5\0d", 12), "You got %5d 500"},
+        {std::string("%d\0%d", 5), "%d%d 500"},
     };
     for (const auto& c : cases) {
         (*global->m_pStrings)["Common_RewardOver"] = c.text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -55,4 +57,23 @@ TEST(HeadlessSave, FirstRunGrantsGoldOnceAndTheFileIsBoundToTheDevice) {
     EXPECT_EQ(field(foreign, "slots"), slotsWithGold(0));
     EXPECT_EQ(field(foreign, "firstRunMarker"), "1");
     coretest::removeTree(work);
+}
+
+TEST(HeadlessSave, SigtermAndSigintEndTheRunCleanly) {
+    for (const char* signal : {"TERM", "INT"}) {
+        SCOPED_TRACE(signal);
+        const std::string work = coretest::makeTempDir();
+        const std::string dump = work + "dump.json";
+        // Without a handler the run would go on until the outer timeout's KILL (exit 137); the
+        // timeout passes the signal on to the program.
+        const std::string cmd = std::string("timeout -s KILL 30 '") + PELLOMAR_BINARY +
+                                "' --headless --mute --data-dir '" + work +
+                                "data' --frames 100000000 --dump '" + dump +
+                                "' > /dev/null 2>&1 & pid=$!; sleep 1; kill -" + signal + " $pid; wait $pid";
+        const int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_NE(field(coretest::readFile(dump), "slots"), "<missing>") << "the dump of the last frame";
+        EXPECT_EQ(coretest::readFile(work + "data/savegame.dat").size(), 10240u);
+        coretest::removeTree(work);
+    }
 }

@@ -84,6 +84,10 @@ TEST_F(NetworkTime, DateHeadersFromAServerArePostedAsTimeText) {
         {"Server: test\r\nDate: Fri, 11 Jul 2014 07:00:00 GMT\r\n", "2014-07-11 07:00:00"},
         {"Date: Fri, 01 Aug 2014 23:59:59 GMT\r\n", "2014-08-01 23:59:59"},
         {"date: Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
+        // The space after the colon is optional whitespace: none, several or a tab.
+        {"Date:Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
+        {"Date:  Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
+        {"Date:\t Sat, 20 Dec 2014 21:53:00 GMT\r\n", "2014-12-20 21:53:00"},
     };
     for (const Case& c : cases) {
         LocalHttpServer server(response(c.headers));
@@ -94,6 +98,20 @@ TEST_F(NetworkTime, DateHeadersFromAServerArePostedAsTimeText) {
         EXPECT_EQ(m_posted[0], c.posted);
     }
     EXPECT_FALSE(logged("response failed"));
+}
+
+TEST_F(NetworkTime, OnlyTheHeadersAreRead) {
+    // An endless body must not fill the memory, and a slow one must not cost the time.
+    for (const auto tail : {LocalHttpServer::Tail::kEndless, LocalHttpServer::Tail::kTrickle}) {
+        LocalHttpServer server([tail](const std::string&) {
+            return LocalHttpServer::Reply{"HTTP/1.1 200 OK\r\nDate: Sat, 20 Dec 2014 21:53:00 GMT\r\n\r\n",
+                                          false, tail};
+        });
+        m_posted.clear();
+        request(server.url());
+        ASSERT_EQ(m_posted.size(), 1u);
+        EXPECT_EQ(m_posted[0], "2014-12-20 21:53:00");
+    }
 }
 
 TEST_F(NetworkTime, AnswerWithoutAUsableDateIsAFailedRequest) {

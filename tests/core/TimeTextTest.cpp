@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "tests/platform/TimeZone.h"
@@ -54,6 +56,39 @@ TEST(TimeText, IntervalIsPositiveWhenTheSecondIsLater) {
     const auto newYearsEve = Global::genTimeSeperateParaByString("2014-12-31 23:59:59");
     const auto newYear = Global::genTimeSeperateParaByString("2015-01-01 00:00:00");
     EXPECT_EQ(Global::getIntervalBetween(newYearsEve, newYear), 1);
+}
+
+TEST(TimeText, ExtremeNumbersAreBoundedNotWrapped) {
+    ScopedTimeZone zone("UTC");
+    const auto now = Global::genTimeSeperateParaByString("2014-07-11 09:00:00");
+    struct Case {
+        const char* text;
+        int fromNow;  // interval from now to the text
+    };
+    const Case cases[] = {
+        {"-2147483648-01-01 00:00:00", INT_MAX},  // the first "-" ends an empty year    {"2147483647-12-31 23:59:59", INT_MAX},
+        {"99999999999999-01-01 00:00:00", INT_MAX}, {"2014-2147483647-01 00:00:00", INT_MAX},
+        {"2014-07-11 -2147483648:00:00", INT_MIN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto t = Global::genTimeSeperateParaByString(c.text);
+        EXPECT_EQ(Global::getIntervalBetween(now, t), c.fromNow);
+        EXPECT_EQ(Global::getIntervalBetween(t, now), c.fromNow == INT_MIN ? INT_MAX : INT_MIN);
+        EXPECT_EQ(Global::getSecondsByTimeString(c.text), c.fromNow);
+    }
+    // Bounded fields still count the way they point.
+    const auto seconds = Global::genTimeSeperateParaByString("2014-07-11 09:00:-99999999999999");
+    EXPECT_LT(Global::getIntervalBetween(now, seconds), -86400);
+}
+
+TEST(TimeText, SecondsAfter2038AreClampedNotWrapped) {
+    ScopedTimeZone zone("UTC");
+    EXPECT_EQ(Global::getSecondsByTimeString("2038-01-19 03:14:07"), INT_MAX);
+    EXPECT_EQ(Global::getSecondsByTimeString("2038-01-19 03:14:08"), INT_MAX);
+    EXPECT_EQ(Global::getSecondsByTimeString("2040-06-01 00:00:00"), INT_MAX);
+    EXPECT_EQ(Global::getSecondsByTimeString("1901-12-13 20:45:52"), INT_MIN);
+    EXPECT_EQ(Global::getSecondsByTimeString("1800-01-01 00:00:00"), INT_MIN);
 }
 
 TEST(TimeText, SecondsRoundTripInSummerAndWinter) {

@@ -28,6 +28,7 @@ public:
             return true;
         };
         t->onTouchEnded = [this](Touch*, Event*) { _log->push_back("up@" + frame()); };
+        t->onTouchCancelled = [this](Touch*, Event*) { _log->push_back("cancel@" + frame()); };
         _eventDispatcher->addEventListenerWithSceneGraphPriority(t, this);
         auto* k = EventListenerKeyboard::create();
         k->onKeyReleased = [this](EventKeyboard::KeyCode c, Event*) {
@@ -113,10 +114,11 @@ TEST_F(HeadlessTest, BadScriptLinesStopBeforeTheFirstFrame) {
         const char* script;
         const char* line;
     };
-    for (Case c :
-         {Case{"1 tap 10 10\n2 jump 1 1\n", "line 2"}, Case{"# c\n\nx tap 1 1\n", "line 3"},
-          Case{"3 down 1\n", "line 1"}, Case{"1 key home\n", "line 1"}, Case{"0 tap 1 1\n", "line 1"},
-          Case{"1 tap 1 1 extra\n", "line 1"}, Case{"1 shot\n", "line 1"}}) {
+    for (Case c : {Case{"1 tap 10 10\n2 jump 1 1\n", "line 2"}, Case{"# c\n\nx tap 1 1\n", "line 3"},
+                   Case{"3 down 1\n", "line 1"}, Case{"1 key home\n", "line 1"},
+                   Case{"0 tap 1 1\n", "line 1"}, Case{"1 tap 1 1 extra\n", "line 1"},
+                   Case{"1 shot\n", "line 1"}, Case{"1 tap 1 1\n2147483647 tap 1 1\n", "line 2"},
+                   Case{"2147483647 key back\n", "line 1"}, Case{"99999999999 key back\n", "line 1"}}) {
         EXPECT_EQ(run(c.script), 2) << c.script;
         EXPECT_NE(error.find(c.line), std::string::npos) << c.script << " -> " << error;
         EXPECT_FALSE(app.launched);
@@ -135,6 +137,17 @@ TEST_F(HeadlessTest, EventsOfAFrameArriveBeforeItsUpdate) {
     EXPECT_TRUE(has("foreground@7"));
     EXPECT_FALSE(has("bad dt"));
     EXPECT_FALSE(has("update@8"));
+}
+
+TEST_F(HeadlessTest, BackgroundCancelsTheTouchesThatAreDownAsTheWindowDoes) {
+    ASSERT_EQ(run("2 down 100 100 1\n2 down 200 200 2\n3 up 200 200 2\n4 background\n5 foreground\n"
+                  "6 up 100 100 1\n"),
+              0)
+        << error;
+    EXPECT_TRUE(has("cancel@4"));
+    EXPECT_LT(indexOf("cancel@4"), indexOf("background@4"));
+    EXPECT_EQ(std::count(app.log.begin(), app.log.end(), "cancel@4"), 1) << "only the finger still down";
+    EXPECT_FALSE(has("up@6")) << "the cancelled finger is gone";
 }
 
 TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
@@ -176,6 +189,7 @@ TEST_F(HeadlessTest, CommandLineEntryChecksItsArguments) {
     EXPECT_EQ(runHeadlessMain(app, {"--size", "640by1136"}), 2);
     EXPECT_EQ(runHeadlessMain(app, {"--bogus"}), 2);
     EXPECT_EQ(runHeadlessMain(app, {"--script", writable + "/missing.txt"}), 2);
+    EXPECT_EQ(runHeadlessMain(app, {"--script", writable}), 2) << "a folder is no script";
     EXPECT_FALSE(app.launched);
     std::string dump = writable + "/end.json";
     EXPECT_EQ(runHeadlessMain(app, {"--headless", "--frames", "3", "--size", "750x1334", "--dump", dump}), 0);

@@ -110,6 +110,68 @@ TEST_F(LoadersTest, BadFilesLoadAsNothingWithOneLogLine) {
     }
 }
 
+TEST_F(LoadersTest, ParticleNumbersOutOfRangeAreRefusedOrKeepTheirDefault) {
+    ValueMap base;
+    base["maxParticles"] = Value(10);
+    base["duration"] = Value(-1.0);
+    struct Case {
+        const char* key;
+        double value;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"maxParticles", 1e20, false},      {"maxParticles", -1e20, false}, {"blendFuncSource", 1e20, true},
+        {"blendFuncDestination", -1, true}, {"emitterType", 1e20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        ValueMap d = base;
+        d[c.key] = Value(c.value);
+        ParticleSystemQuad* p = ParticleSystemQuad::createWithTotalParticles(1);
+        EXPECT_EQ(p->initWithDictionary(d, ""), c.loads);
+        if (!c.loads) continue;
+        EXPECT_EQ(p->getBlendFunc().src, BlendFunc::ALPHA_NON_PREMULTIPLIED.src);
+        EXPECT_EQ(p->getBlendFunc().dst, BlendFunc::ALPHA_NON_PREMULTIPLIED.dst);
+        EXPECT_EQ(p->getEmitterMode(), ParticleSystem::Mode::GRAVITY);
+    }
+}
+
+TEST_F(LoadersTest, PicturesTheDecoderMishandlesAreCheckedFirst) {
+    const Data file = FileUtils::getInstance()->getDataFromFile("spark.png");
+    ASSERT_FALSE(file.isNull());
+    const std::string png(reinterpret_cast<const char*>(file.getBytes()), file.getSize());
+    Image good;
+    ASSERT_TRUE(good.initWithImageData(file.getBytes(), file.getSize()));
+
+    // Chunks start after the 8-byte signature; IHDR is 25 bytes, so the next chunk is at 33.
+    const std::string emptyData("\0\0\0\0IDAT\x35\xaf\x06\x1e", 12);
+    const std::string hugeData = std::string("\x7f\xff\xff\xf0IDAT", 8) + std::string(64, '\0');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool decodes;
+    };
+    const Case cases[] = {
+        {"an empty data chunk first", png.substr(0, 33) + emptyData + png.substr(33), true},
+        {"a chunk longer than the file", png.substr(0, 33) + hugeData, false},
+        {"junk after the end", png + std::string(100, 'x'), true},
+        {"cut short", png.substr(0, png.size() - 5), false},
+        {"a JPEG", std::string("\xff\xd8\xff\xe0\0\x10JFIF\0", 11) + std::string(200, '\0'), false},
+        {"a header claiming 65536 x 65536",
+         png.substr(0, 16) + std::string("\0\1\0\0\0\1\0\0", 8) + png.substr(24), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Image image;
+        EXPECT_EQ(image.initWithImageData(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+                  c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(image.getWidth(), good.getWidth());
+            EXPECT_EQ(image.getDataLen(), good.getDataLen());
+        }
+    }
+}
+
 TEST_F(LoadersTest, AnimationPlistsOfBothFormats) {
     auto* cache = AnimationCache::getInstance();
     cache->addAnimationsWithFile("anim.plist");

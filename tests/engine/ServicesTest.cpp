@@ -1,3 +1,5 @@
+#include <climits>
+#include <cmath>
 #include <fstream>
 
 #include "EngineTest.h"
@@ -78,6 +80,37 @@ TEST_F(ServicesTest, SettingsPersistAcrossInstancesAndSurviveADamagedFile) {
     ud = UserDefault::getInstance();
     EXPECT_EQ(ud->getIntegerForKey("LevelScrollPage", -1), -1);
     EXPECT_EQ(logsContaining("damaged"), 1u);
+}
+
+TEST_F(ServicesTest, NumbersBeyondTheIntRangeAreClamped) {
+    struct Case {
+        const char* text;
+        int want;
+    };
+    const Case cases[] = {
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"12abc", 12},
+        {"junk", 0},
+    };
+    auto* ud = UserDefault::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ud->setStringForKey("n", c.text);
+        EXPECT_EQ(ud->getIntegerForKey("n"), c.want);
+        EXPECT_EQ(Value(std::string(c.text)).asInt(), c.want);
+        const ValueMap plist = parsePlistDictionary(
+            std::string("<plist><dict><key>n</key><integer>") + c.text + "</integer></dict></plist>",
+            "numbers.plist");
+        EXPECT_EQ(plist.at("n").asInt(), c.want);
+    }
+    for (const double d : {1e20, -1e20, 3e9, std::nan("")}) {
+        SCOPED_TRACE(d);
+        const int want = std::isnan(d) ? 0 : d > 0 ? INT_MAX : INT_MIN;
+        EXPECT_EQ(Value(d).asInt(), want);
+    }
 }
 
 TEST_F(ServicesTest, AFailedSettingsWriteKeepsTheOldFile) {

@@ -410,6 +410,44 @@ TEST_F(BirdTest, BackKeyLeavesOnlyOnceTheGameIsOver) {
     EXPECT_EQ(MiniGame::runningGame(), nullptr);
 }
 
+TEST_F(BirdTest, ARunIsPaidAndRecordedOnceWheneverThePlayerLeaves) {
+    struct Case {
+        const char* name;
+        int backAfter;  // frames after the last hit; -1: not until the board is up
+    };
+    start();
+    for (const Case c :
+         {Case{"during the flash", 10}, Case{"at the last hit", 0}, Case{"on the board", -1}}) {
+        SCOPED_TRACE(c.name);
+        ValueSystem* store = ValueSystem::GetInstance();
+        store->m_extra[0] = 1;  // the starting gold was granted long ago
+        store->setSecureData(kSlotGold, 100);
+        store->setSecureData(kSlotBestFirst, 0);
+        activity.submits.clear();
+        Director::getInstance()->replaceScene(BirdGame::createScene());
+        step();
+        auto* game = dynamic_cast<BirdGame*>(MiniGame::runningGame());
+        ASSERT_NE(game, nullptr);
+        tap(320, 300);
+        step();
+        placePairNextFrame(game, 0, 0, 150);
+        step();
+        ASSERT_EQ(game->getState(), MiniGame::kStateOver);
+        store->setSecureData(kSlotScore, 7);
+        step(c.backAfter < 0 ? 120 : c.backAfter);
+        backKey();
+        step(120);
+        EXPECT_EQ(MiniGame::runningGame(), nullptr);
+        EXPECT_EQ(store->getSecureData(kSlotGold), 107);
+        EXPECT_EQ(store->getSecureData(kSlotBestFirst), 7);
+        EXPECT_EQ(activity.submits.size(), 1u);
+        // And it is on disk: a fresh read finds it.
+        store->clearData();
+        store->read();
+        EXPECT_EQ(store->getSecureData(kSlotGold), 107);
+    }
+}
+
 TEST_F(BirdTest, EveryFourthGameOverShowsAnInterstitial) {
     std::vector<int> seen;
     start();

@@ -111,6 +111,32 @@ TEST_F(PrepareLayerTest, BuyingRoleOneWithExactly1500) {
     EXPECT_EQ(layer->getStartItem()->getColor(), pm::Color3B(255, 255, 255));
 }
 
+TEST_F(PrepareLayerTest, ASecondTapBeforeTheRebuildChargesNothing) {
+    for (int role : {1, 2}) {
+        SCOPED_TRACE(role);
+        values()->clearData();
+        PrepareLayer* layer = open(kGameBird);
+        const int price = kRoleTable[role].price;
+        setGold(2 * price);
+        for (int i = 0; i < role; ++i)
+            layer->rightCB(nullptr);
+        layer->unlockLifeCB(nullptr);
+        advance(0.03f);
+        ASSERT_NE(layer->getRoleBuyItem(), nullptr) << "the button is still there";
+        layer->unlockLifeCB(nullptr);
+        EXPECT_EQ(gold(), price);
+        advance(0.2f);
+        EXPECT_EQ(gold(), price);
+    }
+
+    values()->clearData();
+    PrepareLayer* layer = open(kGameBaseball);
+    setGold(2 * kGameUnlockPrice);
+    layer->guCB(nullptr);
+    layer->guCB(nullptr);
+    EXPECT_EQ(gold(), kGameUnlockPrice);
+}
+
 TEST_F(PrepareLayerTest, BuyingWithTooLittleGoldChangesNothing) {
     PrepareLayer* layer = open(kGameCat);
     setGold(1499);

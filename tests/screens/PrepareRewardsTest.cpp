@@ -130,6 +130,29 @@ TEST_F(PrepareRewardsTest, CountdownShowsHoursMinutesSeconds) {
     EXPECT_EQ(countdown(layer), "04:07:00");
 }
 
+TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeWaitsAtMostTwoIntervals) {
+    struct Case {
+        const char *lastSpin, *now, *countdown;
+    };
+    // A server clock a little behind the spin adds its lead; a damaged spin time or a server in
+    // the past is bounded.
+    const Case cases[] = {
+        {"2014-12-20 21:53:10", "2014-12-20 21:53:00", "06:00:10"},
+        {"2014-12-20 21:53:00", "1900-01-01 00:00:00", "12:00:00"},
+        {"2147483647-12-31 23:59:59", "2014-12-20 21:53:00", "12:00:00"},
+        {"2014-12-20 21:53:00", "0000-01-01 00:00:00", "12:00:00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lastSpin) + " / " + c.now);
+        values()->m_lastSpinTime = c.lastSpin;
+        PrepareLayer* layer = open();
+        postNetworkTime(c.now);
+        step();
+        EXPECT_FALSE(layer->getWheelItem()->isEnabled());
+        EXPECT_EQ(countdown(layer), c.countdown);
+    }
+}
+
 TEST_F(PrepareRewardsTest, SecondNetworkTimeRebuildsOneButton) {
     values()->m_lastSpinTime = "2014-12-20 21:00:00";
     PrepareLayer* layer = open();

@@ -20,9 +20,13 @@ namespace testsupport {
 // reply that holds its connection open does not keep the others waiting.
 class LocalHttpServer {
 public:
+    // What follows the bytes until the client hangs up: nothing, bytes as fast as they go, or
+    // one byte every 100 ms.
+    enum class Tail { kNone, kEndless, kTrickle };
     struct Reply {
         std::string bytes;  // sent as they are, then the connection closes
         bool hold = false;  // answer nothing and keep the connection open until the server stops
+        Tail tail = Tail::kNone;
     };
     using Handler = std::function<Reply(const std::string& request)>;
 
@@ -112,7 +116,16 @@ private:
             if (n <= 0) break;
             sent += static_cast<size_t>(n);
         }
+        sendTail(client, reply.tail);
         close(client);
+    }
+
+    void sendTail(int client, Tail tail) {
+        const std::string chunk(tail == Tail::kEndless ? 65536 : 1, 'x');
+        while (tail != Tail::kNone && !m_stop) {
+            if (send(client, chunk.data(), chunk.size(), MSG_NOSIGNAL) <= 0) return;
+            if (tail == Tail::kTrickle) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     Handler m_handler;

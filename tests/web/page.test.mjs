@@ -111,10 +111,19 @@ async function start(page) {
 }
 
 test("splash to a bird run's board, then a reload keeps the save", { timeout: 240000 }, async () => {
-  const context = await browser.newContext({ viewport: { width: 360, height: 640 }, acceptDownloads: true });
+  const context = await browser.newContext({
+    viewport: { width: 360, height: 640 },
+    acceptDownloads: true,
+    hasTouch: true,
+  });
   const page = await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
+  const consoleLines = [];
+  page.on("console", (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on("response", (r) => {
+    if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
+  });
 
   await start(page);
   const fresh = await waitForDump(page, "splash", (d) => d.frame > 10 && d.scene !== "");
@@ -143,9 +152,7 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
     };
     window.frameRequest = requestAnimationFrame(sample);
   });
-  await page.waitForTimeout(600);
-  await tap(page, 320, 568);
-  await page.waitForTimeout(300);
+  await tapUntil(page, 320, 568, "the first flap", (d) => d.game && d.game.state !== 0);
   await shot(page, "04_playing");
   const board = await waitForDump(page, "score board", (d) => d.game && d.game.state === 2, 60000);
   assert.equal(board.game.lives, 0);
@@ -156,6 +163,13 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   });
   await page.waitForTimeout(1500);
   await shot(page, "05_board");
+  // The run's effects went through Web Audio: the browser decoded the mp3 files.
+  const sound = await page.evaluate(() => ({
+    state: Module.pmAudio.context.state,
+    decoded: Object.values(Module.pmAudio.buffers).filter((b) => b.buffer).length,
+  }));
+  assert.equal(sound.state, "running");
+  assert.ok(sound.decoded > 0, "no sound was decoded");
 
   // Back to the prepare screen and the share reward: the page downloads the text, then two alerts.
   await tapUntil(page, 190, 358, "back on the prepare screen", (d) => d.scene === "PrepareLayer");
@@ -177,6 +191,46 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   // A fresh page starts with the fresh gold: the reward must still be there.
   assert.deepEqual(back.slots, paid.slots, "the save was lost on the reload");
   assert.equal(back.firstRunMarker, paid.firstRunMarker);
+
+  // A finger works as the mouse does, Escape is the back key, and a hidden tab stops the game.
+  await page.waitForTimeout(1000);
+  await tapUntil(page, 320, 100, "carousel after the reload", (d) => d.mainPage && d.mainPage.intro === false);
+  for (let i = 0; i < 8; ++i) {
+    const at = await page.evaluate(() => window.pellomar.designToPage(320, 568));
+    await page.touchscreen.tap(at.x, at.y);
+    try {
+      await waitForDump(page, "prepare screen by finger", (d) => d.scene === "PrepareLayer", 1500);
+      break;
+    } catch {
+      // not yet
+    }
+  }
+  await waitForDump(page, "prepare screen by finger", (d) => d.scene === "PrepareLayer", 1000);
+  const backHome = (d) => d.scene === "HelloWorld" && d.mainPage && d.mainPage.intro === false;
+  for (let i = 0; i < 8; ++i) {
+    await page.waitForTimeout(500);
+    await page.keyboard.press("Escape");
+    try {
+      await waitForDump(page, "back key", backHome, 1500);
+      break;
+    } catch {
+      // the screen may not take keys yet
+    }
+  }
+  await waitForDump(page, "back key", backHome, 1000);
+
+  const setHidden = (hidden) =>
+    page.evaluate((h) => {
+      Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+      Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+  await setHidden(true);
+  const stopped = (await waitForDump(page, "hidden tab", () => true)).frame;
+  await page.waitForTimeout(500);
+  assert.equal((await waitForDump(page, "hidden tab", () => true)).frame, stopped, "frames ran in a hidden tab");
+  await setHidden(false);
+  await waitForDump(page, "visible again", (d) => d.frame > stopped + 10);
   assert.deepEqual(errors, []);
 
   const median = (values) => {
@@ -194,6 +248,7 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
     framesMeasured: times.work.length,
   };
   report.totalBytes = report.wasmBytes + report.dataBytes + report.scriptBytes;
+  writeFileSync(join(outDir, "console.txt"), consoleLines.join("\n") + "\n");
   writeFileSync(join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
   assert.ok(times.work.length > 30, `too few frames measured (${times.work.length})`);
   await context.close();

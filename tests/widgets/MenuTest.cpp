@@ -136,6 +136,22 @@ TEST_F(MenuTest, NormalModeHighlightFollowsTheFinger) {
     EXPECT_EQ(belowBegan, 0);
 }
 
+TEST_F(MenuTest, AMenuRemovedMidPressTakesTouchesWhenAddedAgain) {
+    int fired = 0;
+    MenuAdvance* menu = stage({button(200, 300, &fired)});
+    Node* parent = menu->getParent();
+    down(200, 300);
+    menu->retain();
+    menu->removeFromParent();
+    step();
+    up(200, 300);
+    parent->addChild(menu);
+    menu->release();
+    step();
+    tap(200, 300);
+    EXPECT_EQ(fired, 1);
+}
+
 TEST_F(MenuTest, ScrollModeLetsTheCarouselSeeTouchesAndSwipesCancel) {
     int fired = 0;
     stage({button(200, 300, &fired)}, kMenuModeScroll);

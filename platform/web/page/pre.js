@@ -2,18 +2,35 @@
 // the game writes, so a reload or a closed tab keeps gold, roles and best scores.
 (function () {
   var syncing = false;
+  var scheduled = false;
   var again = false;
+  var failures = 0;
   var idle = [];
 
+  // Writes of one moment go together, once the game's own call has returned: a file written
+  // aside and renamed into place is gone under its first name by then.
   function persist() {
     if (syncing) {
       again = true;
       return;
     }
+    if (scheduled) return;
+    scheduled = true;
+    setTimeout(store, 0);
+  }
+
+  function store() {
+    scheduled = false;
     syncing = true;
     FS.syncfs(false, function (error) {
-      if (error) console.warn("pellomar: the save was not stored", error);
       syncing = false;
+      if (error) {
+        console.warn("pellomar: the save was not stored", error);
+        // A file that went away while it was being stored: the next pass sees the folder as it is.
+        if (++failures < 3) again = true;
+      } else {
+        failures = 0;
+      }
       if (again) {
         again = false;
         persist();
@@ -89,7 +106,7 @@
 
   // Resolves once every write so far is in IndexedDB.
   Module.storageIdle = function () {
-    if (!syncing) return Promise.resolve();
+    if (!syncing && !scheduled) return Promise.resolve();
     return new Promise(function (resolve) { idle.push(resolve); });
   };
 })();

@@ -154,6 +154,30 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopWithoutSaving) {
     EXPECT_EQ(coretest::readFile(dir() + "savegame.dat"), before);
 }
 
+TEST_F(GameAppTest, GoldStillPendingIsPaidAndSavedWhenTheAppLeaves) {
+    struct Case {
+        const char* name;
+        void (GameApp::*leave)();
+    };
+    for (const Case& c : {Case{"background", &GameApp::applicationDidEnterBackground},
+                          Case{"end", &GameApp::applicationWillTerminate}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ValueSystem* store = ValueSystem::GetInstance();
+        store->setSecureData(kSlotGold, 1000);
+        Global::GetInstance()->addGoldLater(300);
+        runSeconds(0.5f);
+        ASSERT_EQ(store->getSecureData(kSlotGold), 1000) << "not yet due";
+        (app.*c.leave)();
+        store->clearData();
+        store->read();  // a kill here, and the next launch
+        EXPECT_EQ(store->getSecureData(kSlotGold), 1300);
+        pm::Director::getInstance()->startAnimation();
+        runSeconds(1.5f);
+        EXPECT_EQ(store->getSecureData(kSlotGold), 1300) << "paid once";
+    }
+}
+
 TEST_F(GameAppTest, ForegroundRestartsChecksCreditAndSaves) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     app.applicationDidEnterBackground();
