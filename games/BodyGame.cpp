@@ -8,6 +8,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -44,7 +45,7 @@ bool BodyGame::init() {
     m_pBackground1 = spriteOrEmpty("body_bg.png");
     m_pBackground2 = spriteOrEmpty("body_bg.png");
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    m_pBackground2->setPosition(0.5f * w, 0.5f * h + h - 1);
+    TwinStrip(ScrollAxis::Y, h).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -192,18 +193,12 @@ void BodyGame::onTouchMoved(Touch* touch, Event*) {
 }
 
 void BodyGame::scroll() {
-    const float h = m_winSize.height;
-    for (Node* piece :
-         {static_cast<Node*>(m_pBackground1), static_cast<Node*>(m_pBackground2), m_pGridA, m_pGridB})
-        piece->setPositionY(piece->getPositionY() - kScrollSpeed);
+    TwinStrip(ScrollAxis::Y, m_winSize.height).scroll(m_pBackground1, m_pBackground2, kScrollSpeed);
 
-    if (m_pBackground1->getPositionY() < -0.5f * h) {
-        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
-    } else if (m_pBackground2->getPositionY() < -0.5f * h) {
-        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
-    }
-
-    // A grid is refilled only once it is wholly below the window, out of sight.
+    // The grids wrap a whole grid late, not half a window: a grid is refilled only once it is
+    // wholly below the window, out of sight.
+    for (Node* grid : {m_pGridA, m_pGridB})
+        grid->setPositionY(grid->getPositionY() - kScrollSpeed);
     const float height = static_cast<float>(m_gridHeight);
     if (m_pGridA->getPositionY() < -height) {
         m_pGridA->setPositionY(m_pGridB->getPositionY() + height - 1);

@@ -70,7 +70,7 @@ if [ ! -f "$deps/.fetched" ]; then
 fi
 
 # Without -Werror: clang may warn where the desktop compiler does not, and that must not stop the page.
-emcmake cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELLOMAR_WERROR=OFF \
+emcmake cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPELLOMAR_WERROR=OFF \
   -DPELLOMAR_WEB_DEPS="$deps" > "$out/configure.log" || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" -j "$(nproc)"
 mkdir -p "$out/page"

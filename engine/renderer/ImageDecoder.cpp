@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,7 @@ struct ImageDecoder::Impl {
     std::deque<std::string> queue;
     std::unordered_map<std::string, Entry> entries;
     bool stopping = false;
+    bool noWorker = false;
     std::thread worker;
 
     void run() {
@@ -94,8 +96,15 @@ void ImageDecoder::request(const std::string& path, bool keep) {
         entry.keep = keep;
         _impl->queue.push_back(path);
     }
-    // Started on first use: a program that never asks for a prefetch runs no thread.
-    if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->run(); });
+    // Started on first use: a program that never asks for a prefetch runs no thread. Where no
+    // thread can be started (a page without workers), take() decodes the queued files itself.
+    if (!_impl->worker.joinable() && !_impl->noWorker) {
+        try {
+            _impl->worker = std::thread([this] { _impl->run(); });
+        } catch (const std::system_error&) {
+            _impl->noWorker = true;
+        }
+    }
     _impl->changed.notify_all();
 }
 

@@ -208,6 +208,19 @@ TEST_F(BodyTest, TheDragIsClampedToTheVisibleRectangle) {
     }
 }
 
+TEST_F(BodyTest, TheBackgroundPieceBelowTheWindowGoesOnTopOfTheOther) {
+    BodyGame* game = start(2);
+    tap(320, 600);
+    Sprite* first = game->getBackground(0);
+    Sprite* second = game->getBackground(1);
+    EXPECT_EQ(second->getPositionY(), 568 + 1136 - 1);
+    first->setPositionY(-567);
+    second->setPositionY(-567 + 1135);
+    step();
+    EXPECT_FLOAT_EQ(second->getPositionY(), 568 - 3.0000002f);
+    EXPECT_FLOAT_EQ(first->getPositionY(), second->getPositionY() + 1135);
+}
+
 TEST_F(BodyTest, AGridWhollyBelowTheWindowGoesOnTopAndIsRefilledFromTheCarry) {
     BodyGame* game = start(2);
     tap(320, 600);

@@ -20,6 +20,8 @@ struct Nodes {
             list.pushBack(node);
         }
     }
+    // No frame runs here to drain the pool.
+    ~Nodes() { AutoreleasePool::getInstance()->clear(); }
     Node* operator[](size_t i) const { return list.at(i); }
     Vector<Node*> list;
 };
