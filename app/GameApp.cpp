@@ -59,15 +59,17 @@ bool GameApp::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
     director->setContentScaleFactor(1.0f);
 
-    // The splash lasts long enough to decode what the main page shows next; its intro atlases are
-    // kept decoded, so coming back from a game only converts them.
+    // The in-game atlas decodes while the save and the sounds load. The splash lasts long enough to
+    // decode what the main page shows next; its intro atlases are kept decoded, so coming back from
+    // a game only converts them.
     pm::TextureCache* textures = director->getTextureCache();
     textures->prefetch({"ingame.png"});
     textures->prefetch({"intro1.png", "intro2.png"}, true);
 
     // The store's first use creates Global and its keyed cipher.
     ValueSystem::GetInstance()->read();
-    Global::GetInstance()->preLoadRes();
+    // A first scene of the caller's own may be a game, which needs them at once.
+    Global::GetInstance()->preLoadRes(!firstSceneFactory());
     Global::GetInstance()->loadStrings();
     director->setAnimationInterval(1.0 / 60);
     registerDumpFields();

@@ -1,7 +1,7 @@
 // Start-up and memory of the pellomar program: time from process start until the splash's first
-// frame is drawn off-screen (and written), and the peak resident memory of the whole scripted loop
+// frame is drawn off-screen, and the peak resident memory of the whole scripted loop
 // (launch, intro, carousel, prepare screen, a run, back, buying a role, change game, exit).
-// Run by hand; nothing here is asserted. Goals: start-up under 250 ms, peak memory under 120 MB.
+// Run by hand; nothing here is asserted. Goals: start-up at 100 ms or less, peak memory under 120 MB.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -9,10 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,44 +88,41 @@ void prepareEnvironment() {
     setenv("PELLOMAR_ASSET_DIR", PELLOMAR_ASSET_DIR, 0);
 }
 
-// Launch until the splash's first frame is drawn on the off-screen context: the time at which the
-// program starts writing that frame's picture. The whole run (with the PNG write and teardown) is
-// the counter `process_ms`.
-void BM_StartToFirstSplashFrame(benchmark::State& state) {
+// A one-frame launch whose first drawn frame is marked by a small dump written right after it:
+// the clock stops there, before the picture's PNG encode and the exit. Each launch starts on a
+// fresh data folder, as a first start does. With `gl` the frame is drawn on the off-screen GL
+// context, otherwise on the null backend.
+void launchToFirstFrame(benchmark::State& state, const char* name, bool gl) {
     prepareEnvironment();
-    const std::string dir = freshDir("pm_bench_start");
-    RunResult last;
     double total = 0;
+    RunResult last;
     for (auto _ : state) {
-        fs::remove(fs::path(dir) / "splash.png");
+        const std::string dir = freshDir(name);
+        std::ofstream(dir + "/first.script") << "1 dump first.json\n" << (gl ? "1 shot splash.png\n" : "");
         double firstFrame = -1;
-        last = runProgram(
-            {"--headless", "--mute", "--data-dir", "data", "--frames", "1", "--screenshot", "splash.png"},
-            dir, "splash.png", &firstFrame);
+        last = runProgram({"--headless", "--mute", "--data-dir", "data", "--script", "first.script"}, dir,
+                          "first.json", &firstFrame);
         if (last.exitCode != 0 || firstFrame < 0) {
             state.SkipWithError("pellomar failed; see stderr.txt in the bench directory");
             break;
         }
         state.SetIterationTime(firstFrame);
-        total += last.seconds;
+        total += last.seconds - firstFrame;
     }
-    state.counters["process_ms"] = benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
+    // What follows the first frame: the picture (GL only), the teardown and the exit.
+    state.counters["after_first_frame_ms"] =
+        benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
     state.counters["peak_rss_MB"] = last.peakRssKb / 1024.0;
+}
+
+void BM_StartToFirstSplashFrame(benchmark::State& state) {
+    launchToFirstFrame(state, "pm_bench_start", true);
 }
 BENCHMARK(BM_StartToFirstSplashFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same without the GL context (null backend): how much of the start-up is the context.
 void BM_StartToFirstFrameNullBackend(benchmark::State& state) {
-    prepareEnvironment();
-    const std::string dir = freshDir("pm_bench_start_null");
-    for (auto _ : state) {
-        RunResult r = runProgram({"--headless", "--mute", "--data-dir", "data", "--frames", "1"}, dir);
-        state.SetIterationTime(r.seconds);
-        if (r.exitCode != 0) {
-            state.SkipWithError("pellomar failed");
-            break;
-        }
-    }
+    launchToFirstFrame(state, "pm_bench_start_null", false);
 }
 BENCHMARK(BM_StartToFirstFrameNullBackend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -158,6 +157,56 @@ void BM_LoopPeakMemory(benchmark::State& state) {
     state.counters["peak_rss_MB"] = last.peakRssKb / 1024.0;
 }
 BENCHMARK(BM_LoopPeakMemory)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The longest frame of each screen change of the scripted loop, in main-thread milliseconds (input
+// handling included), from the program's own frame times. Goal: 16.7 ms or less everywhere.
+void BM_ScreenChangeLongestFrame(benchmark::State& state) {
+    prepareEnvironment();
+    struct Change {
+        const char* name;
+        int first, last;  // frames of the loop script
+    };
+    const Change changes[] = {
+        {"splash_to_intro", 2, 230},   {"intro_to_carousel", 255, 300}, {"carousel_to_prepare", 375, 430},
+        {"prepare_to_game", 435, 500}, {"board_to_prepare", 815, 870},  {"change_game_to_main", 1045, 1100},
+        {"whole_loop", 2, 1200},
+    };
+    const fs::path source =
+        fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
+    std::vector<double> longest(std::size(changes), 0);
+    for (auto _ : state) {
+        const std::string dir = freshDir("pm_bench_changes");
+        const std::string script = dir + "/noshots.script";
+        {
+            std::ifstream in(source);
+            std::ofstream out(script);
+            for (std::string line; std::getline(in, line);) {
+                if (line.find(" shot ") == std::string::npos) out << line << "\n";
+            }
+        }
+        RunResult r = runProgram(
+            {"--headless", "--mute", "--data-dir", "data", "--script", script, "--frame-times", "times.txt"},
+            dir);
+        state.SetIterationTime(r.seconds);
+        if (r.exitCode != 0) {
+            state.SkipWithError("the loop script failed");
+            break;
+        }
+        std::ifstream times(fs::path(dir) / "times.txt");
+        int frame = 0;
+        double ms = 0;
+        while (times >> frame >> ms) {
+            for (size_t i = 0; i < std::size(changes); ++i) {
+                if (frame >= changes[i].first && frame <= changes[i].last)
+                    longest[i] = std::max(longest[i], ms);
+            }
+        }
+    }
+    // The worst of all iterations: one hitch is what a player sees.
+    for (size_t i = 0; i < std::size(changes); ++i)
+        state.counters[std::string(changes[i].name) + "_ms"] = longest[i];
+}
+BENCHMARK(BM_ScreenChangeLongestFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "core/Utility.h"
@@ -19,8 +20,10 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
+#include "engine/base/Scheduler.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 
 #ifndef PELLOMAR_SAVE_PASSPHRASE
 #error "PELLOMAR_SAVE_PASSPHRASE must be set by the build"
@@ -122,13 +125,28 @@ Global::Global() : m_pStrings(new std::map<std::string, std::string>()) {
 
 Global::~Global() = default;
 
-void Global::preLoadRes() {
+void Global::preLoadRes(bool afterFirstFrame) {
     for (const char* name : kPreloadedEffects)
         Utility::preLoadSFX(name);
     for (int i = 0; i < 4; ++i)
         pm::ZipUtils::setPvrEncryptionKeyPart(i, kArchiveKeyParts[i]);
     pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
+    if (!afterFirstFrame) {
+        pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
+        return;
+    }
+    // The splash does not use the atlas: it decodes on the image worker while the first frame is
+    // drawn and is added on the second.
+    static char s_preloadTag;
+    pm::Director* director = pm::Director::getInstance();
+    director->getTextureCache()->prefetch({"ingame.png"});
+    auto step = std::make_shared<int>(0);
+    director->getScheduler()->schedule(
+        [step](float) {
+            if ((*step)++ == 0) return;  // the first frame's update: its draw comes first
+            pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
+        },
+        &s_preloadTag, 0, 1, 0, false, "preload");
 }
 
 void Global::parseStrings(const std::string& bytes, std::map<std::string, std::string>& table) {

@@ -40,8 +40,9 @@ public:
 
     // --- start-up, strings, stock factories (core/Global.cpp) ---
 
-    // Preloads the sound effects and the in-game atlas.
-    void preLoadRes();
+    // Preloads the sound effects and the in-game atlas; `afterFirstFrame` leaves the atlas to the
+    // second frame (decoding on the image worker meanwhile).
+    void preLoadRes(bool afterFirstFrame = false);
     // Rebuilds the string table from the language file ("strings" or "strings_en").
     void loadStrings();
     // Parses a string-table file's bytes into `table` (entries are added or replaced).

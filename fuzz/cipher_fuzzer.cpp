@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cipher.MakeKey(key, chain, keyLength, blockSize);  // the chain starts over
     cipher.Decrypt(work.data(), work.data(), work.size(), mode);
     const size_t whole = work.size() / size_t(blockSize) * size_t(blockSize);
-    if (std::memcmp(work.data(), plain.data(), whole) != 0) std::abort();
+    if (whole && std::memcmp(work.data(), plain.data(), whole) != 0) std::abort();
     return 0;
 }

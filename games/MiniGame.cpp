@@ -241,8 +241,10 @@ void MiniGame::survive() {
 }
 
 void MiniGame::dieOutright() {
+    // Once over the lives stay as they are; immunity cannot save the player from this hit.
+    if (m_state == kStateOver) return;
     ValueSystem::GetInstance()->setSecureData(kSlotLives, 1);
-    die();
+    if (hit()) endRun();
 }
 
 void MiniGame::endRun() {

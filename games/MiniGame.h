@@ -130,7 +130,8 @@ protected:
     int loseLife();
     // A life is left: a second of immunity by default (a revive, where the game has one).
     virtual void survive();
-    // Makes the next hit the last whatever the lives (a struck bomb), then hits.
+    // A hit that ends the run whatever the lives and the immunity (a struck bomb); nothing once
+    // the run is over.
     void dieOutright();
 
     // The pieces of the end of the run, in the frame's order: the state, the figure's animation

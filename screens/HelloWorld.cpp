@@ -1,6 +1,7 @@
 #include "screens/HelloWorld.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/Global.h"
@@ -313,6 +314,10 @@ void HelloWorld::scrollMoveEndCB() {
     }
     const int page = m_pScreenLayer->getPage();
     if (page <= kLastStoredPage) {
+        // The page's prepare screen is the likely next one: its atlas decodes while the player looks.
+        std::string atlas = GameCatalogue::atlasName(page);
+        atlas.replace(atlas.size() - std::strlen(".plist"), std::strlen(".plist"), ".png");
+        pm::Director::getInstance()->getTextureCache()->prefetch({atlas});
         auto* settings = pm::UserDefault::getInstance();
         settings->setIntegerForKey(kLevelScrollPageKey, page);
         settings->flush();

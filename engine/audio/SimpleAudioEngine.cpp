@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -49,7 +50,11 @@ struct SimpleAudioEngine::Impl {
 
     bool tryOpen() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) return true;
+        // Closing waits two buffers for the device to drain; the dummy device plays nothing, so
+        // a short buffer there makes quitting quick.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        const int samples = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 1024;
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, samples) == 0) return true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "engine/renderer/ImageDecoder.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -42,6 +43,7 @@ struct ImageDecoder::Impl {
     mutable std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> queue;
+    std::deque<std::string> unkept;  // requests not kept, oldest first
     std::unordered_map<std::string, Entry> entries;
     bool stopping = false;
     bool noWorker = false;
@@ -61,26 +63,35 @@ struct ImageDecoder::Impl {
             std::shared_ptr<Image> image;
             Result result = decodeFile(path, image);
             lock.lock();
-            Entry& entry = entries[path];
-            entry.state = State::Done;
-            entry.result = result;
-            entry.image = std::move(image);
+            if (stopping) return;
+            it = entries.find(path);  // only ever dropped once done, but the table may have grown
+            it->second.state = State::Done;
+            it->second.result = result;
+            it->second.image = std::move(image);
             changed.notify_all();
         }
     }
 };
 
-ImageDecoder::ImageDecoder() : _impl(std::make_unique<Impl>()) {}
+ImageDecoder::ImageDecoder() : _impl(std::make_shared<Impl>()) {}
 
 ImageDecoder::~ImageDecoder() {
     if (!_impl->worker.joinable()) return;
+    bool busy = false;
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
         _impl->stopping = true;
         _impl->queue.clear();
+        for (const auto& entry : _impl->entries)
+            busy = busy || entry.second.state == State::Decoding;
     }
     _impl->changed.notify_all();
-    _impl->worker.join();
+    // A big picture takes tens of milliseconds: quitting does not wait for it. The worker holds its
+    // own share of the state and ends on its own once the file in hand is decoded.
+    if (busy)
+        _impl->worker.detach();
+    else
+        _impl->worker.join();
 }
 
 void ImageDecoder::request(const std::string& path, bool keep) {
@@ -95,17 +106,38 @@ void ImageDecoder::request(const std::string& path, bool keep) {
         Entry& entry = _impl->entries[path];
         entry.keep = keep;
         _impl->queue.push_back(path);
+        if (!keep) {
+            _impl->unkept.push_back(path);
+            dropOldGuesses();
+        }
     }
     // Started on first use: a program that never asks for a prefetch runs no thread. Where no
     // thread can be started (a page without workers), take() decodes the queued files itself.
     if (!_impl->worker.joinable() && !_impl->noWorker) {
         try {
-            _impl->worker = std::thread([this] { _impl->run(); });
+            _impl->worker = std::thread([impl = _impl] { impl->run(); });
         } catch (const std::system_error&) {
             _impl->noWorker = true;
         }
     }
     _impl->changed.notify_all();
+}
+
+void ImageDecoder::dropOldGuesses() {
+    // A guess at the next screen that never came holds its pixels only until newer guesses push it
+    // out; taking it later just decodes it again.
+    auto& unkept = _impl->unkept;
+    for (size_t looked = unkept.size(); looked > 0 && unkept.size() > kMaxUnkept; --looked) {
+        std::string oldest = std::move(unkept.front());
+        unkept.pop_front();
+        auto it = _impl->entries.find(oldest);
+        if (it == _impl->entries.end() || it->second.keep) continue;
+        if (it->second.state == State::Decoding) {
+            unkept.push_back(std::move(oldest));  // the worker is writing it: dropped another time
+            continue;
+        }
+        _impl->entries.erase(it);
+    }
 }
 
 ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr<Image>& out) {
@@ -127,7 +159,11 @@ ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr
     _impl->changed.wait(lock, [&] { return it->second.state == State::Done; });
     Result result = it->second.result;
     out = it->second.image;
-    if (!it->second.keep || result != Result::Decoded) _impl->entries.erase(it);
+    if (!it->second.keep || result != Result::Decoded) {
+        _impl->entries.erase(it);
+        auto& unkept = _impl->unkept;
+        unkept.erase(std::remove(unkept.begin(), unkept.end(), path), unkept.end());
+    }
     return result;
 }
 

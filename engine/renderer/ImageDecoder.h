@@ -13,7 +13,7 @@ class Image;
 class ImageDecoder {
 public:
     ImageDecoder();
-    // Waits for the file in hand (if any) and drops the rest of the queue.
+    // Drops the queue; a file in hand is left to the worker, which ends after it.
     ~ImageDecoder();
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
@@ -26,9 +26,13 @@ public:
     // Bytes of decoded pixels held (kept images and those not yet taken).
     size_t heldBytes() const;
 
+    // Requests that are not kept and not yet taken beyond this many are dropped, oldest first.
+    static constexpr size_t kMaxUnkept = 3;
+
 private:
+    void dropOldGuesses();
     struct Impl;
-    std::unique_ptr<Impl> _impl;
+    std::shared_ptr<Impl> _impl;
 };
 
 }  // namespace pm

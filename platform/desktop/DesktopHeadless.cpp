@@ -65,6 +65,7 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     run.frameLimit = options.frames;
     run.scriptPath = options.scriptPath;
     run.dumpPath = options.dumpPath;
+    run.frameTimesPath = options.frameTimesPath;
     run.screenshotPath = options.screenshotPath;
     run.language = options.language;
     run.writablePath = options.dataDir;

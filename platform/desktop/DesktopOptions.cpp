@@ -88,6 +88,7 @@ std::string desktopUsage() {
            "  --frames N           stop after N frames\n"
            "  --script FILE        touches, keys and captures by frame number\n"
            "  --dump FILE          write the final state as JSON\n"
+           "  --frame-times FILE   write each frame's main-thread milliseconds, a line a frame\n"
            "  --screenshot FILE    write the final frame as PNG (renders off-screen)\n";
 }
 
@@ -192,6 +193,8 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
             if (!takeValue(out.scriptPath)) return false;
         } else if (arg == "--dump") {
             if (!takeValue(out.dumpPath)) return false;
+        } else if (arg == "--frame-times") {
+            if (!takeValue(out.frameTimesPath)) return false;
         } else if (arg == "--screenshot") {
             if (!takeValue(out.screenshotPath)) return false;
         } else if (arg == "--start") {
@@ -214,9 +217,9 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
             return false;
         }
     }
-    if (!out.headless &&
-        (framesGiven || !out.scriptPath.empty() || !out.dumpPath.empty() || !out.screenshotPath.empty())) {
-        error = "--frames, --script, --dump and --screenshot need --headless";
+    if (!out.headless && (framesGiven || !out.scriptPath.empty() || !out.dumpPath.empty() ||
+                          !out.screenshotPath.empty() || !out.frameTimesPath.empty())) {
+        error = "--frames, --script, --dump, --frame-times and --screenshot need --headless";
         return false;
     }
     if (out.headless && out.fullscreen) {

@@ -20,6 +20,7 @@ struct DesktopOptions {
     int frames = 0;  // 0: until the script ends (headless)
     std::string scriptPath;
     std::string dumpPath;
+    std::string frameTimesPath;
     std::string screenshotPath;
 
     // --start prepare:N, game:N or promote:N

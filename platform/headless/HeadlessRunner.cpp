@@ -333,6 +333,7 @@ int HeadlessRunner::run() {
         }
         d->mainLoop(1.0f / 60.0f);
         const double ms = mainThreadMs() - start;
+        if (!_options.frameTimesPath.empty()) _frameMs.push_back(ms);
         if (ms > _longestFrameMs) {
             _longestFrameMs = ms;
             _longestFrame = _frame;
@@ -348,6 +349,18 @@ int HeadlessRunner::run() {
     if (!_options.dumpPath.empty() && !writeFile(_options.dumpPath, dumpJson())) {
         _error = "cannot write dump " + _options.dumpPath;
         return 1;
+    }
+    if (!_options.frameTimesPath.empty()) {
+        std::string lines;
+        char line[48];
+        for (size_t i = 0; i < _frameMs.size(); ++i) {
+            std::snprintf(line, sizeof line, "%zu %.3f\n", i + 1, _frameMs[i]);
+            lines += line;
+        }
+        if (!writeFile(_options.frameTimesPath, lines)) {
+            _error = "cannot write frame times " + _options.frameTimesPath;
+            return 1;
+        }
     }
     if (!_options.screenshotPath.empty() && !writeScreenshot(_options.screenshotPath)) {
         _error = "cannot write screenshot " + _options.screenshotPath;

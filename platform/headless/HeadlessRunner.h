@@ -37,6 +37,7 @@ public:
         std::string scriptPath;       // or a file to read it from (used when scriptText is empty)
         std::string dumpPath;         // JSON dump written after the last frame (empty: none)
         std::string screenshotPath;   // PNG of the last frame (empty: none)
+        std::string frameTimesPath;   // each frame's main-thread milliseconds, one line a frame (empty: none)
         std::string language = "en";  // language code handed to the Application
         std::string writablePath;     // writable directory override (empty: the default)
     };
@@ -68,6 +69,7 @@ private:
     Options _options;
     std::string _error;
     int _frame = 0;
+    std::vector<double> _frameMs;
     // Fingers down and where, in frame pixels: going to the background cancels them, as the
     // window does.
     std::map<intptr_t, std::pair<float, float>> _down;

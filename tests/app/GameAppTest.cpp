@@ -78,10 +78,14 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewSaveStringsAndSplash) {
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 1000);
     EXPECT_EQ(coretest::readFile(dir() + "savegame.dat").size(), 10240u);
     EXPECT_EQ(Global::GetInstance()->getString("Common_OK"), "OK");
-    EXPECT_NE(pm::SpriteFrameCache::getInstance()->getSpriteFrameByName("board.png"), nullptr);
+    // The first frame does not wait for the in-game atlas; the frames right after it bring it.
+    auto* frames = pm::SpriteFrameCache::getInstance();
+    EXPECT_EQ(frames->getSpriteFrameByName("board.png"), nullptr);
 
     runSeconds(1.0f / 60);
     EXPECT_NE(dynamic_cast<SplashScene*>(d->getRunningScene()), nullptr);
+    runSeconds(2.0f / 60);
+    EXPECT_NE(frames->getSpriteFrameByName("board.png"), nullptr);
 }
 
 TEST_F(GameAppTest, LaunchKeepsAViewTheHostInstalled) {

@@ -88,7 +88,8 @@ TEST_F(AtlasTest, PlaySpritesHaveTheSizesTheGamesAssume) {
         float minW, maxW, minH, maxH;
     };
     const Case cases[] = {
-        {1, "bird_bg_0.png", 320, 320, 568, 568},     // two copies w - 1 apart at scale 2 cover 640
+        {1, "bird_bg_0.png", 320, 320, 576, 576},     // two copies w - 1 apart at scale 2 cover 640;
+                                                      // 8 more points above and below cover the shake
         {1, "bird_ground.png", 640, 640, 245, 1136},  // top edge at 245 reaches the bottom
         {1, "bird_pipe.png", 80, 130, 602, 1136},     // gap edge 535 to the top at 1136
         {2, "pant_ground.png", 640, 640, 171, 1136},

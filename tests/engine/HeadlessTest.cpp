@@ -196,3 +196,26 @@ TEST_F(HeadlessTest, CommandLineEntryChecksItsArguments) {
     EXPECT_NE(read(dump).find("\"frame\": 3"), std::string::npos);
     EXPECT_FLOAT_EQ(Director::getInstance()->getOpenGLView()->getFrameSize().width, 750);
 }
+
+TEST_F(HeadlessTest, FrameTimesHaveOneLineForEveryFrameRun) {
+    app.endAt = 4;
+    HeadlessRunner::Options o;
+    o.frameLimit = 100;
+    o.writablePath = writable;
+    o.frameTimesPath = writable + "/times.txt";
+    HeadlessRunner r(app, o);
+    ASSERT_EQ(r.run(), 0) << r.error();
+    std::istringstream lines(read(o.frameTimesPath));
+    int frame = 0, count = 0;
+    double ms = -1;
+    while (lines >> frame >> ms) {
+        EXPECT_EQ(frame, ++count);
+        EXPECT_GE(ms, 0.0);
+    }
+    EXPECT_EQ(count, r.framesRun());
+
+    o.frameTimesPath = writable + "/no/such/dir/times.txt";
+    HeadlessRunner unwritable(app, o);
+    EXPECT_EQ(unwritable.run(), 1);
+    EXPECT_NE(unwritable.error().find("frame times"), std::string::npos) << unwritable.error();
+}

@@ -247,3 +247,21 @@ TEST_F(RenderTest, QuittingWhileImagesAreBeingDecodedIsClean) {
     Director::getInstance()->getTextureCache()->prefetch(files, true);
     Director::destroyInstance();
 }
+
+TEST_F(RenderTest, GuessesPushedOutOfThePrefetcherStillLoad) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    const std::vector<std::string> files = {"atlas.png", "digits.png", "spark.png", "opaque.png",
+                                            "atlas.png"};
+    for (const std::string& f : files)
+        cache->prefetch({f});
+    for (const char* f : {"atlas.png", "digits.png", "spark.png", "opaque.png"}) {
+        SCOPED_TRACE(f);
+        Image direct;
+        ASSERT_TRUE(direct.initWithImageFile(f));
+        Texture2D* t = cache->addImage(f);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), direct.getWidth());
+        EXPECT_EQ(t->getPixelsHigh(), direct.getHeight());
+    }
+    EXPECT_EQ(cache->getPrefetchedBytes(), 0u) << "taken guesses hold nothing";
+}

@@ -126,6 +126,22 @@ TEST_F(GameKitTest, EachPieceOfAHitAndOfTheEndCanBeReplaced) {
     }
 }
 
+TEST_F(GameKitTest, AnOutrightHitEndsTheRunEvenWhileImmuneAndLeavesAnEndedRunAlone) {
+    KitGame* game = start(2);
+    ASSERT_NE(game, nullptr);
+    tap(320, 568);
+    step();
+    game->die();
+    ASSERT_GT(game->getInvincibleTime(), 0);
+    game->dieOutright();
+    EXPECT_EQ(game->getState(), MiniGame::kStateOver);
+    EXPECT_EQ(MiniGame::lives(), 0);
+
+    // A bomb whose flash ends after a miss already ended the run gives no life back.
+    game->dieOutright();
+    EXPECT_EQ(MiniGame::lives(), 0);
+}
+
 TEST_F(GameKitTest, ARevivedPlayerCanBeHitAgainAtOnce) {
     KitGame* game = start(1);
     ASSERT_NE(game, nullptr);

@@ -105,8 +105,9 @@ TEST_F(DesktopProgramTest, BadCommandLinesStopWithAClearErrorAndCode2) {
 TEST_F(DesktopProgramTest, HelpNamesEveryOption) {
     Result r = run({"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* option : {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames",
-                               "--script", "--dump", "--screenshot", "--start", "--time-url"}) {
+    for (const char* option :
+         {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames", "--script",
+          "--dump", "--frame-times", "--screenshot", "--start", "--time-url"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
 }

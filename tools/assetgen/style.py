@@ -318,6 +318,17 @@ def caption(text, size, fill_rgb="#ffffff", stroke_px=None, stroke_rgb=OUTLINE_R
     return img
 
 
+def caption_pair(en, zh, size, fill_rgb="#ffffff", stroke_px=None, zh_fill_rgb="#ffffff", gap=-6):
+    """One caption for both languages, for art shared by every player: the English line over the
+    Chinese one at about 0.6 of its size, centred."""
+    top = caption(en, size, fill_rgb, stroke_px)
+    bottom = caption(zh, max(12, int(size * 0.58)), zh_fill_rgb,
+                     None if stroke_px is None else max(2, int(stroke_px * 0.65)))
+    img = Image.new("RGBA", (max(top.width, bottom.width), top.height + bottom.height + gap), (0, 0, 0, 0))
+    img = over_center(img, top, img.width / 2, top.height / 2)
+    return over_center(img, bottom, img.width / 2, top.height + gap + bottom.height / 2)
+
+
 def fit_caption(text, max_w, max_h, size, **kw):
     """The largest caption no bigger than the box, starting from size."""
     while True:

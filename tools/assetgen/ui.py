@@ -47,6 +47,22 @@ def podium_icon(s=56):
     return S.draw(s, s, paint)
 
 
+def star_icon(s=34):
+    def paint(c):
+        S.shade(c, lambda c: S.star(c, s / 2, s * 0.54, s * 0.46, s * 0.2), "gold", line=2)
+    return S.draw(s, s, paint)
+
+
+def crown_icon(w=40, h=34):
+    def paint(c):
+        pts = [(w * .08, h * .9), (w * .08, h * .3), (w * .3, h * .56), (w * .5, h * .12), (w * .7, h * .56),
+               (w * .92, h * .3), (w * .92, h * .9)]
+        S.shade(c, lambda c: S.poly(c, pts), "gold", line=2)
+        for x in (0.08, 0.5, 0.92):
+            S.fill(c, lambda c: S.ellipse(c, w * x, h * (0.12 if x == 0.5 else 0.3), 3, 3), S.col("red")[1])
+    return S.draw(w, h, paint)
+
+
 def book_icon(s=50):
     def paint(c):
         S.shade(c, lambda c: S.rrect(c, s * .12, s * .14, s * .76, s * .72, 5), "brown", flat=True)
@@ -118,15 +134,23 @@ def build_ingame(out):
     # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
     # figure, which stand from about 120 points below the centre to 65 above it: the title sits above
     # that band and the hand below it.
-    ready = S.caption("READY?", 78, "#ffd84a", stroke_px=8)
-    hint = S.caption("TAP!", 40, "#ffffff", stroke_px=5)
-    img = S.draw(380, 400, lambda c: None)
-    img = S.over_center(img, ready, 190, 92)
-    img = S.over_center(img, _hand(90), 140, 352)
-    img = S.over_center(img, hint, 250, 350)
+    # It carries both languages, as it is one frame for every player; the canvas is taller than the
+    # pictures so the two lines of title fit above the band (it is anchored at its centre).
+    img = S.draw(380, 480, lambda c: None)
+    img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 190, 66)
+    img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 190, 130)
+    img = S.over_center(img, _hand(90), 140, 392)
+    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 250, 374)
+    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 250, 418)
     a.add("ready.png", img)
     a.add("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))
-    a.add("gameover.png", S.caption("GAME OVER", 84, "#ff9a3c", stroke_px=9))
+    # Both languages; empty rows at the bottom keep the pair above the gold plate that rises under it.
+    en = S.caption("GAME OVER", 70, "#ff9a3c", stroke_px=8)
+    zh = S.caption("游戏结束", 40, "#ffffff", stroke_px=5)
+    go = S.draw(en.width, en.height + zh.height + 30, lambda c: None)
+    go = S.over_center(go, en, go.width / 2, en.height / 2)
+    go = S.over_center(go, zh, go.width / 2, en.height + zh.height / 2 - 6)
+    a.add("gameover.png", go)
     # coin plate; the score label is drawn by the code at the centre + 12
     def plate(c):
         S.shade(c, lambda c: S.rrect(c, 4, 6, 252, 70, 35), S.tones((0.2, 0.16, 0.26)), flat=True)
@@ -144,15 +168,17 @@ def build_ingame(out):
         S.fill(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("tan")[1])
         S.stroke(c, lambda c: S.ellipse(c, 100, bh + 2 * pad - 100, 66, 66), S.col("brown")[1], 3)
     board = S.over(board, S.draw(board.width, board.height, slot))
-    # each caption sits just above its 40-point label, right-aligned with it at x 390; small enough
-    # that the "new" badge (76 wide, centred at x 290 beside the best caption) stays clear of it
-    for text, y in (("SCORE", 185), ("BEST", 103)):
-        cap = S.caption(text, 20, "#ff9a3c", stroke_px=3, shadow=False)
-        board = S.over(board, cap, 390 - cap.width, board.height - y - cap.height // 2)
+    # Pictures instead of words, read alike in every language: a star over the score, a crown over
+    # the best, each just above its 40-point label and right-aligned with it at x 390; the "new"
+    # badge (centred at x 290 beside the crown) stays clear of it.
+    for icon, y in ((star_icon(), 185), (crown_icon(), 103)):
+        board = S.over(board, icon, 390 - icon.width, board.height - y - icon.height // 2)
     a.add("board.png", board)
     def badge(c):
-        S.shade(c, lambda c: S.rrect(c, 3, 3, 70, 34, 12), "red")
-    nb = S.over_center(S.draw(76, 40, badge), S.caption("NEW", 22, "#ffffff", stroke_px=3, shadow=False), 38, 20)
+        S.shade(c, lambda c: S.rrect(c, 3, 3, 94, 34, 12), "red")
+    nb = S.draw(100, 40, badge)
+    nb = S.over_center(nb, S.caption("NEW", 20, "#ffffff", stroke_px=3, shadow=False), 36, 20)
+    nb = S.over_center(nb, S.caption("新", 20, "#ffe27a", stroke_px=3, shadow=False), 76, 20)
     a.add("new.png", nb)
     for letter, colour in (("f", "grey"), ("e", "brown"), ("d", "green"), ("c", "sky"), ("b", "purple"),
                            ("a", "white"), ("s", "gold")):

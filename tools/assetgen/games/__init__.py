@@ -19,6 +19,26 @@ TITLES = {
 }
 
 
+# The death shake moves the game layer 8 points down: pictures shown once at the window's centre
+# carry 4 more rows (8 points at scale 2) above and below, the edge rows repeated, so the shake
+# never uncovers the top. Pictures stacked h - 1 apart to scroll upwards are covered by the next
+# piece and keep their exact height (taller pieces would overlap at the seam).
+SHAKE_ROWS = 4
+VERTICAL_WRAPS = {"body_bg.png", "cloud_bg.png", "egg_bg.png", "race_bg.png"}
+
+
+def reach_past_edges(img, rows):
+    from PIL import Image
+    out = Image.new(img.mode, (img.width, img.height + 2 * rows))
+    out.paste(img, (0, rows))
+    top = img.crop((0, 0, img.width, 1))
+    bottom = img.crop((0, img.height - 1, img.width, img.height))
+    for r in range(rows):
+        out.paste(top, (0, r))
+        out.paste(bottom, (0, rows + img.height + r))
+    return out
+
+
 class Game:
     """What one game module fills: its atlas, its animations and the pieces every game has."""
 
@@ -38,6 +58,8 @@ class Game:
             raise SystemExit("%s: %s must be %dx%d" % (self.key, name, BG_W, BG_H))
         if self.cover is None:
             self.cover = img
+        if name not in VERTICAL_WRAPS:
+            img = reach_past_edges(img, SHAKE_ROWS)
         return self.add(name, img, trim=False)
 
     def role(self, r, frames, delay, names, shadow=True, anim=None, icon_from=None):

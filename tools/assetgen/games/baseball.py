@@ -124,7 +124,7 @@ def build(g):
     g.bg("baseball_bg.png", background())
     g.add("baseball_ball.png", ball(), trim=False)
     g.add("baseball_bomb.png", bomb(), trim=False)
-    g.add("baseball_miss.png", S.caption("MISS!", 56, "#ff5a4a", stroke_px=6))
+    g.add("baseball_miss.png", S.caption_pair("MISS!", "没打中", 56, "#ff5a4a", stroke_px=6))
     g.add("effect_bomb.png", blast(), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
         # frame 0 is the stance; the swing animation ends back in it

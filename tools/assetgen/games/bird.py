@@ -92,7 +92,9 @@ def build(g):
     g.add("bird_ground.png", Y.ground(640, 260, "lime", "tan", stripe="orange", seed=21), trim=False)
     g.add("bird_pipe.png", pipe(), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
-        frames = [C.figure(f, 76, 70, r=25, cx=39, cy=36, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
+        # the body fills the reach the pipe test allows (68 of the gap's 100 above and below the
+        # centre, 80 of the pipe's 52 across): about 29 up, down and forward
+        frames = [C.figure(f, 76, 70, r=29, cx=38, cy=35, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
         g.role(r, frames, 0.1, names)
     g.story(["点击屏幕向上飞。", "穿过水管之间的空隙，", "每穿过一对得一分。", "别碰到水管和地面！"],
             ["Tap to flap upwards.", "Fly through the gap", "between the pipes:", "one point per pair.",

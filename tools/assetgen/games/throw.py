@@ -107,7 +107,7 @@ def build(g):
     g.add("throw_pipecover.png", tube(False), trim=False)
     g.add("throw_busket.png", basket())
     g.add("throw_ship.png", airship())
-    g.add("throw_miss.png", S.caption("MISS!", 56, "#ff5a4a", stroke_px=6))
+    g.add("throw_miss.png", S.caption_pair("MISS!", "没投中", 56, "#ff5a4a", stroke_px=6))
     for r, (f, names) in enumerate(ROLES, 1):
         # feet on the bottom edge: the role stands on its anchor (0.5, 0)
         frames = [C.figure(f, 84, 90, r=28 - k, cx=42, cy=55 + k, phase=k * 0.5) for k in (0, 1)]
