@@ -42,7 +42,6 @@ constexpr Vec2 kHitPointOffset{20, -10};  // from the batter
 constexpr float kBombReach = 72;
 constexpr float kBallReach = 48;
 constexpr float kCleanReach = 24;
-constexpr float kBounceKeep = 2.0f / 3;
 constexpr float kLeaveMargin = 30;
 constexpr Vec2 kMissOffset{50, 90};  // from the batter
 constexpr float kMissRise = 40;

@@ -17,7 +17,6 @@ const float ThrowGame::kSlowBasketSpeeds[3] = {300, 350, 400};
 
 namespace {
 
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kGravity = 66.666672f;  // points a second, lost each frame (4000 a second squared)
 constexpr float kBasketDrop = 300;      // the rim below the window's middle
 constexpr int kBasketSpeed = 500;       // points a second, most baskets

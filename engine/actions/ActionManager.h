@@ -36,8 +36,6 @@ private:
     Element* find(const Node* target) const;
     void removeElementIfEmpty(Element* e);
     std::vector<Element*> _elements;
-    Element* _current = nullptr;
-    bool _currentSalvaged = false;
 };
 
 }  // namespace pm
