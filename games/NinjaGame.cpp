@@ -7,6 +7,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -24,6 +25,7 @@ constexpr float kPipeLift = 3;
 constexpr float kFirstPipeLead = 600;
 constexpr float kPipeSpacing = 1280;
 constexpr float kPipeRecycleX = -180;
+constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
 // The deadly strip, from its obstacle's origin.
 constexpr float kStripLeft = -175;
 constexpr float kStripBottom = -6;
@@ -117,21 +119,11 @@ void NinjaGame::deathMotion() {
     m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
 }
 
-void NinjaGame::scroll(Sprite* a, Sprite* b, float dx) const {
-    const float w = m_winSize.width;
-    a->setPositionX(a->getPositionX() - dx);
-    b->setPositionX(b->getPositionX() - dx);
-    if (a->getPositionX() < -0.5f * w) {
-        a->setPositionX(b->getPositionX() + w - 1);
-    } else if (b->getPositionX() < -0.5f * w) {
-        b->setPositionX(a->getPositionX() + w - 1);
-    }
-}
-
 void NinjaGame::update(float) {
     if (m_state != kStateOver) {
-        scroll(m_pGround1, m_pGround2, kScrollSpeed);
-        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+        const TwinStrip strip(ScrollAxis::X, m_winSize.width);
+        strip.scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        strip.scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
     }
     if (m_state != kStatePlaying) return;
 
@@ -142,19 +134,10 @@ void NinjaGame::update(float) {
 }
 
 void NinjaGame::movePipes() {
-    Node* gone = nullptr;
-    for (Node* obstacle : m_pipes) {
-        obstacle->setPositionX(obstacle->getPositionX() - kScrollSpeed);
-        if (obstacle->getPositionX() < kPipeRecycleX) gone = obstacle;
-    }
-    if (!gone) return;
-
-    Node* rightmost = m_pipes.front();
-    for (Node* obstacle : m_pipes) {
-        if (obstacle->getPositionX() > rightmost->getPositionX()) rightmost = obstacle;
-    }
-    gone->setPosition(rightmost->getPositionX() + kPipeSpacing, m_groundY + kPipeLift);
-    gone->setTag(kPipeFresh);
+    const Recycler::tRecycled passed = kPipes.scroll(m_pipes, kScrollSpeed);
+    if (!passed) return;
+    passed.node->setPositionY(m_groundY + kPipeLift);
+    passed.node->setTag(kPipeFresh);
 }
 
 void NinjaGame::moveRole() {

@@ -32,7 +32,6 @@ public:
 private:
     void deathMotion() override;
     void dumpWorld(WorldWriter& world) const override;
-    void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;
     void movePipes();
     void moveRole();
     void checkHit();

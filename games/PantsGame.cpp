@@ -7,6 +7,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -27,6 +28,7 @@ constexpr float kGroundDrop = 400;
 constexpr float kFirstPipeLead = 1000;
 constexpr float kPipeSpacing = 1200;
 constexpr float kPipeRecycleX = -60;
+constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
 constexpr float kPipeHalfGap = 120;
 constexpr float kHitReachX = 120;
 constexpr float kHitReachY = 100;
@@ -131,21 +133,11 @@ void PantsGame::deathMotion() {
     m_pRole->runAction(JumpTo::create(kDeathJumpTime, Vec2(x, kDeathJumpY), kDeathJumpHeight, 1));
 }
 
-void PantsGame::scroll(Sprite* a, Sprite* b, float dx) const {
-    const float w = m_winSize.width;
-    a->setPositionX(a->getPositionX() - dx);
-    b->setPositionX(b->getPositionX() - dx);
-    if (a->getPositionX() < -0.5f * w) {
-        a->setPositionX(b->getPositionX() + w - 1);
-    } else if (b->getPositionX() < -0.5f * w) {
-        b->setPositionX(a->getPositionX() + w - 1);
-    }
-}
-
 void PantsGame::update(float) {
     if (m_state != kStateOver) {
-        scroll(m_pGround1, m_pGround2, kScrollSpeed);
-        scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+        const TwinStrip strip(ScrollAxis::X, m_winSize.width);
+        strip.scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        strip.scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
     }
     if (m_state != kStatePlaying) return;
 
@@ -158,20 +150,10 @@ void PantsGame::update(float) {
 }
 
 void PantsGame::movePipes() {
-    Node* gone = nullptr;
-    for (Node* pair : m_pipes) {
-        pair->setPositionX(pair->getPositionX() - kScrollSpeed);
-        if (pair->getPositionX() < kPipeRecycleX) gone = pair;
-    }
-    if (!gone) return;
-
-    Node* rightmost = m_pipes.front();
-    for (Node* pair : m_pipes) {
-        if (pair->getPositionX() > rightmost->getPositionX()) rightmost = pair;
-    }
-    const float x = rightmost->getPositionX() + kPipeSpacing;
-    gone->setPosition(x, static_cast<float>(randomGapY()));
-    gone->setTag(kPipeFresh);
+    const Recycler::tRecycled passed = kPipes.scroll(m_pipes, kScrollSpeed);
+    if (!passed) return;
+    passed.node->setPositionY(static_cast<float>(randomGapY()));
+    passed.node->setTag(kPipeFresh);
 }
 
 void PantsGame::moveRole() {

@@ -37,7 +37,6 @@ private:
     void deathMotion() override;
     void dumpWorld(WorldWriter& world) const override;
     int randomGapY() const;
-    void scroll(pm::Sprite* a, pm::Sprite* b, float dx) const;
     void movePipes();
     void moveRole();
     void checkBounds();
