@@ -88,8 +88,8 @@ TEST_F(AtlasTest, PlaySpritesHaveTheSizesTheGamesAssume) {
         float minW, maxW, minH, maxH;
     };
     const Case cases[] = {
-        {1, "bird_bg_0.png", 320, 320, 576, 576},     // two copies w - 1 apart at scale 2 cover 640;
-                                                      // 8 more points above and below cover the shake
+        {1, "bird_bg_0.png", 328, 328, 576, 576},     // two copies w - 1 apart at scale 2 cover 640;
+                                                      // 8 more points on each side cover the shake
         {1, "bird_ground.png", 640, 640, 245, 1136},  // top edge at 245 reaches the bottom
         {1, "bird_pipe.png", 80, 130, 602, 1136},     // gap edge 535 to the top at 1136
         {2, "pant_ground.png", 640, 640, 171, 1136},
@@ -104,8 +104,8 @@ TEST_F(AtlasTest, PlaySpritesHaveTheSizesTheGamesAssume) {
         {6, "cat_lighton.png", 60, 200, 1050, 1120},  // catch point 0.92 h + 14 about 1010 below the pivot
         {6, "cat_lightoff.png", 60, 200, 1050, 1120},
         {10, "body_block.png", 70, 70, 70, 70},
-        {10, "body_bg.png", 320, 320, 568, 568},
-        {11, "race_bg.png", 320, 320, 568, 568},
+        {10, "body_bg.png", 328, 328, 568, 568},
+        {11, "race_bg.png", 328, 328, 568, 568},
     };
     int loaded = 0;
     for (const Case& c : cases) {

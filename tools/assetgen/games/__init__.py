@@ -19,12 +19,16 @@ TITLES = {
 }
 
 
-# The death shake moves the game layer 8 points down: pictures shown once at the window's centre
-# carry 4 more rows (8 points at scale 2) above and below, the edge rows repeated, so the shake
-# never uncovers the top. Pictures stacked h - 1 apart to scroll upwards are covered by the next
-# piece and keep their exact height (taller pieces would overlap at the seam).
+# The death shake moves the game layer 8 points right and 8 down. Every full-screen picture carries
+# 4 more columns (8 points at scale 2) left and right: pictures that scroll sideways tile with
+# themselves, so theirs are the far side's columns and pieces w - 1 apart still join; the others
+# repeat their edge columns. Pictures shown once at the window's centre also carry 4 more rows
+# above and below, the edge rows repeated. Pictures stacked h - 1 apart to scroll upwards are
+# covered by the next piece and keep their exact height (taller pieces would overlap at the seam).
 SHAKE_ROWS = 4
 VERTICAL_WRAPS = {"body_bg.png", "cloud_bg.png", "egg_bg.png", "race_bg.png"}
+SIDEWAYS_WRAPS = {"bird_bg_0.png", "bird_bg_1.png", "bird_bg_2.png", "pant_bg_0.png", "pant_bg_1.png",
+                  "pant_bg_2.png", "ninja_bg_0.png", "ninja_bg_1.png", "cat_bg.png"}
 
 
 def reach_past_edges(img, rows):
@@ -36,6 +40,23 @@ def reach_past_edges(img, rows):
     for r in range(rows):
         out.paste(top, (0, r))
         out.paste(bottom, (0, rows + img.height + r))
+    return out
+
+
+def reach_past_sides(img, cols, wrap):
+    from PIL import Image
+    w = img.width
+    out = Image.new(img.mode, (w + 2 * cols, img.height))
+    out.paste(img, (cols, 0))
+    if wrap:
+        out.paste(img.crop((w - cols, 0, w, img.height)), (0, 0))
+        out.paste(img.crop((0, 0, cols, img.height)), (cols + w, 0))
+    else:
+        left = img.crop((0, 0, 1, img.height))
+        right = img.crop((w - 1, 0, w, img.height))
+        for i in range(cols):
+            out.paste(left, (i, 0))
+            out.paste(right, (cols + w + i, 0))
     return out
 
 
@@ -60,6 +81,7 @@ class Game:
             self.cover = img
         if name not in VERTICAL_WRAPS:
             img = reach_past_edges(img, SHAKE_ROWS)
+        img = reach_past_sides(img, SHAKE_ROWS, name in SIDEWAYS_WRAPS)
         return self.add(name, img, trim=False)
 
     def role(self, r, frames, delay, names, shadow=True, anim=None, icon_from=None):
