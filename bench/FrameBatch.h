@@ -1,0 +1,43 @@
+// Frame timing in batches: one clock read costs about as much as a light frame, so frames are
+// timed fifty at a time and each batch's mean stands for its frames.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace framebatch {
+
+constexpr int kFrames = 50;
+
+// CPU time of this thread, in microseconds.
+inline double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+// Per-frame CPU time of each batch kept, reported as the median and the worst batch.
+class Batches {
+public:
+    void start() { _t0 = threadMicros(); }
+    void stop() { _perFrame.push_back((threadMicros() - _t0) / kFrames); }
+    size_t kept() const { return _perFrame.size(); }
+
+    void report(benchmark::State& state) {
+        state.counters["batches"] = static_cast<double>(_perFrame.size());
+        if (_perFrame.empty()) return;
+        std::sort(_perFrame.begin(), _perFrame.end());
+        state.counters["frame_cpu_us"] = _perFrame[_perFrame.size() / 2];
+        state.counters["worst_batch_frame_cpu_us"] = _perFrame.back();
+        state.SetItemsProcessed(static_cast<int64_t>(_perFrame.size()) * kFrames);
+    }
+
+private:
+    double _t0 = 0;
+    std::vector<double> _perFrame;
+};
+
+}  // namespace framebatch
