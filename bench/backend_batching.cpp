@@ -21,8 +21,7 @@ namespace {
 constexpr int kSprites = 2000;
 
 std::string fixtures() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/../tests/fixtures/backend/";
+    return std::string(PELLOMAR_ASSET_DIR) + "/../tests/fixtures/backend/";
 }
 
 void runSprites(benchmark::State& state, bool useGL) {
