@@ -22,8 +22,10 @@ for b in build/release/bench/bench_*; do
     grep -v -E '^(Initializing cpSpace|Compile with -DNDEBUG)' | tee "$report/$name.txt"
 done
 # The browser page's download size and frame time, measured by the browser test (scripts/test.sh).
-if [ -f build/web/test/report.json ]; then
-  echo "== web page (goal: 8 MB or less in all)"
-  cat build/web/test/report.json
+web=build/web/test/report.json
+if [ -f "$web" ]; then
+  echo "== web page"
+  cat "$web"
 fi
 echo "== reports in $report"
+python3 bench/summary.py "$report" "$web"
