@@ -4,7 +4,8 @@ import os
 import re
 import shutil
 
-# key -> (Chinese, English). Common_RewardOver is a format with exactly one integer conversion.
+# key -> (Chinese, English). Common_RewardOver is a format with exactly one integer conversion;
+# Desktop_SavedTo's %s stands for a file path.
 STRINGS = {
     "Common_Cancel": ("取消", "Cancel"),
     "Common_Congras": ("恭喜！", "Congratulations!"),
@@ -12,6 +13,11 @@ STRINGS = {
     "Common_OK": ("确定", "OK"),
     "Common_RewardOver": ("你获得了 %d 金币！", "You got %d gold!"),
     "Common_Yes": ("是", "Yes"),
+    "Desktop_Leaderboard": ("排行榜", "Leaderboard"),
+    "Desktop_NoScores": ("还没有成绩", "No scores yet"),
+    "Desktop_SavedTo": ("已保存到 %s", "Saved to %s"),
+    "Desktop_ShareFailed": ("分享失败", "Share failed"),
+    "Desktop_Shared": ("已分享", "Shared"),
     "Store_NotEnoughMoney": ("金币不足。去商店免费领取金币吗？", "Not enough gold. Get free gold in the store?"),
     "Store_NotEnoughMoneyNotReward": ("金币不足。", "Not enough gold."),
     "Store_NoOffers": ("这台设备上暂时没有领取免费金币的活动。", "No offers are available on this device."),
