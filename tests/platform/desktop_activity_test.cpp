@@ -14,8 +14,10 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Scene.h"
+#include "engine/base/Application.h"
 #include "engine/base/EventDispatcher.h"
 #include "engine/base/EventListener.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/HostHooks.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 #include "tests/support/GlobalRunState.h"
@@ -333,6 +335,86 @@ TEST_F(Desktop, ScreenshotIsCopiedOrTheFailureSaid) {
     EXPECT_EQ(activity->frontAlert()->message, stage.dir + "missing.png");
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotShareVersion), 0)
         << "a failed share is not finished";
+}
+
+// Gives Utility its language.
+class LanguageApp : public pm::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+};
+
+TEST_F(Desktop, LeaderboardAndShareAlertsSpeakThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        const char* board;
+        const char* noScores;
+        const char* shared;
+        const char* savedTo;
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"en", "Leaderboard", "No scores yet", "Shared", "Saved to ", "Share failed"},
+        {"zh", "\u6392\u884c\u699c", "\u8fd8\u6ca1\u6709\u6210\u7ee9", "\u5df2\u5206\u4eab",
+         "\u5df2\u4fdd\u5b58\u5230 ", "\u5206\u4eab\u5931\u8d25"},
+    };
+    pm::FileUtils* files = pm::FileUtils::getInstance();
+    const std::vector<std::string> searched = files->getSearchPaths();
+    files->setSearchPaths({PELLOMAR_ASSET_DIR "/"});
+    LanguageApp app;
+    Global* global = Global::GetInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        app.setCurrentLanguageCode(c.language);
+        global->loadStrings();
+        std::remove(activity->leaderboardPath().c_str());
+
+        Utility::showLeaderboard(nullptr);
+        ASSERT_NE(activity->frontAlert(), nullptr);
+        EXPECT_EQ(activity->frontAlert()->title, c.board);
+        EXPECT_EQ(activity->frontAlert()->message, c.noScores);
+        EXPECT_EQ(activity->frontAlert()->buttons, std::vector<std::string>{global->getString("Common_OK")});
+        Utility::submitScore(7, "com.pellomar.games.bird");
+        Utility::showLeaderboard("com.pellomar.games.bird");
+        EXPECT_EQ(activity->frontAlert()->title, c.board);
+
+        Utility::share();
+        EXPECT_EQ(activity->frontAlert()->title, c.shared);
+        EXPECT_EQ(activity->frontAlert()->message.rfind(std::string(c.savedTo) + stage.dir, 0), 0u)
+            << activity->frontAlert()->message;
+        const std::string camera = stage.dir + "camera.png";
+        std::ofstream(camera, std::ios::binary) << "\x89PNG fake";
+        Utility::shareScreenshot(camera);
+        EXPECT_EQ(activity->frontAlert()->title, c.shared);
+        EXPECT_EQ(activity->frontAlert()->message.rfind(std::string(c.savedTo) + stage.dir, 0), 0u);
+        Utility::shareScreenshot(stage.dir + "missing.png");
+        EXPECT_EQ(activity->frontAlert()->title, c.failed);
+        stage.frames(2);
+    }
+    files->setSearchPaths(searched);
+
+    // The texts are the table's, so a translation changes them without a build; a '%' in the
+    // folder is kept as it is.
+    std::map<std::string, std::string>& table = *global->m_pStrings;
+    table = {{"Desktop_Leaderboard", "Board"},
+             {"Desktop_NoScores", "Nothing"},
+             {"Desktop_Shared", "Done"},
+             {"Desktop_SavedTo", "In %s now"}};
+    std::remove(activity->leaderboardPath().c_str());
+    Utility::showLeaderboard(nullptr);
+    EXPECT_EQ(activity->frontAlert()->title, "Board");
+    EXPECT_EQ(activity->frontAlert()->message, "Nothing");
+    uninstallDesktopActivity();
+    DesktopActivityOptions options;
+    options.shareDir = stage.dir + "100%s";
+    installDesktopActivity(options);
+    activity = getDesktopActivity();
+    Utility::share();
+    EXPECT_EQ(activity->frontAlert()->title, "Done");
+    const std::string said = activity->frontAlert()->message;
+    EXPECT_EQ(said.rfind("In " + stage.dir + "100%s/pellomar-", 0), 0u) << said;
+    EXPECT_EQ(said.substr(said.size() - 8), ".txt now") << said;
+    stage.frames(2);
+    table.clear();
 }
 
 TEST_F(Desktop, RateAndPromoteOpenTheirUrls) {

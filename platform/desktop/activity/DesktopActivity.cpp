@@ -81,8 +81,20 @@ bool plainIdentifier(const std::string& s) {
     return !s.empty() && s.find_first_of("\t\r\n") == std::string::npos;
 }
 
+std::string tableText(const char* key) {
+    return Global::GetInstance()->getString(key);
+}
+
 std::string okText() {
-    return Global::GetInstance()->getString("Common_OK");
+    return tableText("Common_OK");
+}
+
+// The path goes in as it is, never as a format: a '%' in a folder name must not reach printf.
+std::string savedToText(const std::string& path) {
+    std::string said = tableText("Desktop_SavedTo");
+    const size_t at = said.find("%s");
+    if (at == std::string::npos) return said + " " + path;
+    return said.replace(at, 2, path);
 }
 
 // A free name in dir: stem + ext, or stem-2 + ext, ...
@@ -604,7 +616,7 @@ void DesktopActivity::showLeaderboard(const std::string& board) {
     const bool all = board == Utility::kDefaultLeaderboardArg || board.empty();
     const std::vector<Score> scores = leaderboard(all ? Utility::kDefaultLeaderboardArg : board);
     std::string message;
-    if (scores.empty()) message = Utility::isChinese() ? "还没有成绩" : "No scores yet";
+    if (scores.empty()) message = tableText("Desktop_NoScores");
     for (size_t i = 0; i < scores.size(); ++i) {
         if (i) message += "\n";
         if (all) {
@@ -617,7 +629,7 @@ void DesktopActivity::showLeaderboard(const std::string& board) {
         }
     }
     Alert a;
-    a.title = Utility::isChinese() ? "排行榜" : "Leaderboard";
+    a.title = tableText("Desktop_Leaderboard");
     a.message = message;
     a.buttons = {okText()};
     a.fromGame = false;
@@ -652,14 +664,14 @@ void DesktopActivity::share() {
     a.buttons = {okText()};
     if (!fu->createDirectory(dir) || !fu->writeDataToFileAtomically(path, text.data(), text.size())) {
         pm::log(pm::LogLevel::Warning, "activity", "cannot save the share to %s", path.c_str());
-        a.title = Utility::isChinese() ? "分享失败" : "Share failed";
+        a.title = tableText("Desktop_ShareFailed");
         a.message = path;
         showAlert(std::move(a));
         return;
     }
     pm::log(pm::LogLevel::Info, "activity", "shared to %s", path.c_str());
-    a.title = Utility::isChinese() ? "已分享" : "Shared";
-    a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
+    a.title = tableText("Desktop_Shared");
+    a.message = savedToText(path);
     showAlert(std::move(a));
     reportShareFinished();
 }
@@ -676,14 +688,14 @@ void DesktopActivity::shareScreenshot(const std::string& source) {
         !fu->writeDataToFileAtomically(path, picture.getBytes(), picture.getSize())) {
         pm::log(pm::LogLevel::Warning, "activity", "cannot share the picture %s to %s", source.c_str(),
                 path.c_str());
-        a.title = Utility::isChinese() ? "分享失败" : "Share failed";
+        a.title = tableText("Desktop_ShareFailed");
         a.message = source;
         showAlert(std::move(a));
         return;
     }
     pm::log(pm::LogLevel::Info, "activity", "shared the picture to %s", path.c_str());
-    a.title = Utility::isChinese() ? "已分享" : "Shared";
-    a.message = (Utility::isChinese() ? "已保存到 " : "Saved to ") + path;
+    a.title = tableText("Desktop_Shared");
+    a.message = savedToText(path);
     showAlert(std::move(a));
     reportShareFinished();
 }
