@@ -17,6 +17,25 @@ def save_png(img, path):
     img.save(path, "PNG", optimize=True)
 
 
+# The engine keeps every texture with alpha in RGBA4444 (Global sets it before the first texture),
+# and all our textures are RGBA files. 4444 keeps a channel's top four bits and the GPU reads them
+# back as the nibble repeated, so storing exactly that changes no texel on screen and halves the
+# PNGs. If that upload format ever changes, drop this step: the art would then show 16 levels.
+_UPLOADED = [(v >> 4) * 0x11 for v in range(256)]
+
+
+def as_uploaded(img):
+    """The picture as the engine's RGBA4444 upload shows it."""
+    if img.mode != "RGBA":
+        img = img.convert("RGBA")
+    return img.point(_UPLOADED * 4)
+
+
+def save_texture(img, path):
+    """A PNG the game loads as a texture. Not for files the engine reads in full colour (the icon)."""
+    save_png(as_uploaded(img), path)
+
+
 def save_plist(obj, path):
     os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
     data = plistlib.dumps(obj, fmt=plistlib.FMT_XML, sort_keys=True)
@@ -127,7 +146,7 @@ class Atlas:
                 "sourceSize": "{%d,%d}" % (W, H),
             }
         png_name = os.path.splitext(os.path.basename(rel_plist))[0] + ".png"
-        save_png(sheet, os.path.join(out_dir, os.path.dirname(rel_plist), png_name))
+        save_texture(sheet, os.path.join(out_dir, os.path.dirname(rel_plist), png_name))
         save_plist({
             "frames": frames,
             "metadata": {
@@ -167,6 +186,7 @@ _INT_KEYS = {"maxParticles", "emitterType", "blendFuncSource", "blendFuncDestina
 
 def particle(out_dir, rel_plist, texture_name, texture, **params):
     """A particle plist with its texture also embedded (gzip + base64) so it loads on its own."""
+    texture = as_uploaded(texture)
     buf = io.BytesIO()
     texture.save(buf, "PNG", optimize=True)
     gz = io.BytesIO()

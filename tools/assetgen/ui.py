@@ -8,7 +8,7 @@ import cairo
 from PIL import Image
 
 from . import style as S
-from .atlas import Atlas, save_png
+from .atlas import Atlas, save_png, save_texture
 
 
 # ---------------------------------------------------------------- small icons
@@ -263,7 +263,7 @@ def build_digits(out):
             # Every glyph stands on the digits' baseline, two pixels above the cell's foot.
             cell = S.drop_shadow(cap, 0, 1, 1, 0.45, pad=2)
             strip = S.over(strip, cell, i * cw + (cw - cell.width) // 2, ch - cell.height)
-        save_png(strip, os.path.join(out, "fonts", name + ".png"))
+        save_texture(strip, os.path.join(out, "fonts", name + ".png"))
 
 
 # ---------------------------------------------------------------- splash
@@ -323,4 +323,4 @@ def build_splash(out):
     img = S.draw(w, h, paint)
     img = S.over_center(img, logo(580, 320, "12 mini games · 12 款小游戏"), w / 2, h * 0.42)
     img = img.convert("RGB").convert("RGBA")
-    save_png(img, os.path.join(out, "Splash.png"))
+    save_texture(img, os.path.join(out, "Splash.png"))

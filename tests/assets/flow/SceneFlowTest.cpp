@@ -18,6 +18,9 @@
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
 #include "engine/base/UserDefault.h"
+#include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "games/GameCatalogue.h"
 #include "screens/PrepareLayer.h"
 #include "tests/support/FakeActivity.h"
@@ -123,6 +126,32 @@ TEST_P(SceneFlowTest, EveryNameTheCodeUsesIsLoadedWhereItIsUsed) {
     run(1.5f);
     for (const auto& c : m_complaints)
         ADD_FAILURE() << c;
+}
+
+// The generator stores each texture file as its RGBA4444 upload shows it (the icon aside, which the
+// window takes in full colour); that holds only while the game really keeps these textures in 4444.
+TEST_P(SceneFlowTest, EveryTextureFileHoldsExactlyWhatItsUploadKeeps) {
+    ASSERT_TRUE(m_app.applicationDidFinishLaunching());
+    run(0.1f);
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(PELLOMAR_ASSET_DIR)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".png" || path.filename() == "icon.png") continue;
+        const std::string rel = std::filesystem::relative(path, PELLOMAR_ASSET_DIR).generic_string();
+        pm::Texture2D* texture = pm::Director::getInstance()->getTextureCache()->addImage(rel);
+        ASSERT_NE(texture, nullptr) << rel;
+        EXPECT_EQ(texture->getPixelFormat(), pm::PixelFormat::RGBA4444) << rel;
+        pm::Image image;
+        ASSERT_TRUE(image.initWithImageFile(path.string())) << rel;
+        const uint8_t* px = image.getData();
+        const size_t bytes = size_t(image.getWidth()) * size_t(image.getHeight()) * 4;
+        size_t off = 0;
+        while (off < bytes && px[off] == (px[off] >> 4) * 0x11)
+            ++off;
+        EXPECT_EQ(off, bytes) << rel << ": byte " << off << " is not a 4-bit value repeated";
+        ++checked;
+    }
+    EXPECT_GE(checked, 20) << "the atlases, the digit strips, the splash and the particles";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SceneFlowTest, ::testing::Values("zh", "en"));
