@@ -59,10 +59,12 @@ bool GameApp::applicationDidFinishLaunching() {
     view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
     director->setContentScaleFactor(1.0f);
 
-    // The in-game atlas decodes while the save and the sounds load. The splash lasts long enough to
+    // The in-game atlas decodes while the save loads. The splash lasts long enough to
     // decode what the main page shows next; its intro atlases are kept decoded, so coming back from
     // a game only converts them.
     pm::TextureCache* textures = director->getTextureCache();
+    // The splash's picture first: the first frame waits for it.
+    if (!firstSceneFactory()) textures->prefetch({"Splash.png"});
     textures->prefetch({"ingame.png"});
     textures->prefetch({"intro1.png", "intro2.png"}, true);
 

@@ -126,11 +126,25 @@ Global::Global() : m_pStrings(new std::map<std::string, std::string>()) {
 Global::~Global() = default;
 
 void Global::preLoadRes(bool afterFirstFrame) {
-    for (const char* name : kPreloadedEffects)
-        Utility::preLoadSFX(name);
     for (int i = 0; i < 4; ++i)
         pm::ZipUtils::setPvrEncryptionKeyPart(i, kArchiveKeyParts[i]);
     pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
+    pm::Director* director = pm::Director::getInstance();
+    // The sound device opens on the second frame and the effects load one a frame after it, so
+    // the first frame waits for none of them; an effect played before its turn loads as it plays.
+    static char s_soundTag;
+    auto sound = std::make_shared<size_t>(0);
+    director->getScheduler()->schedule(
+        [sound](float) {
+            const size_t step = (*sound)++;
+            if (step == 0) return;  // the first frame's update: its draw comes first
+            if (step == 1) {
+                Utility::openSoundDevice();
+                return;
+            }
+            Utility::preLoadSFX(kPreloadedEffects[step - 2]);
+        },
+        &s_soundTag, 0, static_cast<unsigned>(std::size(kPreloadedEffects) + 1), 0, false, "sounds");
     if (!afterFirstFrame) {
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         return;
@@ -138,7 +152,6 @@ void Global::preLoadRes(bool afterFirstFrame) {
     // The splash does not use the atlas: it decodes on the image worker while the first frame is
     // drawn and is added on the second.
     static char s_preloadTag;
-    pm::Director* director = pm::Director::getInstance();
     director->getTextureCache()->prefetch({"ingame.png"});
     auto step = std::make_shared<int>(0);
     director->getScheduler()->schedule(

@@ -35,6 +35,10 @@ void preLoadSFX(const std::string& name) {
     audio()->preloadEffect(addSuffixToSound(name));
 }
 
+void openSoundDevice() {
+    audio()->hasDevice();
+}
+
 void unLoadSFX(const std::string& name) {
     if (name.empty()) return;
     audio()->unloadEffect(addSuffixToSound(name));

@@ -67,7 +67,9 @@ struct SimpleAudioEngine::Impl {
         open = tryOpen();
         if (!open) {
             log(LogLevel::Warning, "audio", "no sound device (%s); using the dummy driver", SDL_GetError());
-            SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // A hint rather than the environment: another thread may be reading that; overriding,
+            // since a driver named in the environment is what just failed.
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             open = tryOpen();
             if (!open)
                 log(LogLevel::Error, "audio", "dummy driver failed too (%s); sound is off", SDL_GetError());

@@ -89,6 +89,10 @@ void GLContext::makeCurrent() {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), static_cast<SDL_GLContext>(context_));
 }
 
+void GLContext::releaseCurrent() {
+    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
+}
+
 void GLContext::swap() {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
 }

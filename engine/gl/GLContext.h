@@ -31,6 +31,8 @@ public:
     // The drawable size in pixels (differs from the window size on HiDPI screens).
     void drawableSize(int* width, int* height) const;
     void makeCurrent();
+    // Leaves the calling thread without a current context, so that another thread can take it.
+    void releaseCurrent();
     void swap();
     // GL_RENDERER and GL_VERSION, for logs.
     std::string description() const;

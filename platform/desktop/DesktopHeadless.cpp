@@ -53,6 +53,69 @@ void awaitAnswersEachFrame() {
     });
 }
 
+// The off-screen context and its backend, made on a worker while the game launches: starting the
+// driver is most of a launch and needs nothing from the game. The game starts no SDL part until
+// the context is taken, since SDL's start-up is not safe from two threads at once.
+class OffscreenStart {
+public:
+    OffscreenStart(int width, int height) : _worker(startWorker(width, height)) {}
+    ~OffscreenStart() {
+        // A run that ends before its first frame still waits for the driver before tearing it down.
+        if (_worker.joinable()) _worker.join();
+        if (!context) return;
+        context->makeCurrent();
+        backend.reset();
+        context.reset();
+    }
+    OffscreenStart(const OffscreenStart&) = delete;
+    OffscreenStart& operator=(const OffscreenStart&) = delete;
+
+    // Waits for the worker and makes the context current on this thread; false with the reason
+    // when there is none.
+    bool take(std::string& error) {
+        if (_worker.joinable()) _worker.join();
+        if (!backend) {
+            error = "cannot render off-screen: " + _error;
+            return false;
+        }
+        context->makeCurrent();
+        return true;
+    }
+
+    std::unique_ptr<pm::GLContext> context;
+    std::unique_ptr<pm::GLRenderBackend> backend;
+
+private:
+    std::thread startWorker(int width, int height) {
+        // No display is needed or used: EGL draws into memory.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        return std::thread([this, width, height] { make(width, height); });
+    }
+
+    void make(int width, int height) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            _error = SDL_GetError();
+            return;
+        }
+        pm::GLContext::Options surface;
+        surface.width = width;
+        surface.height = height;
+        context = pm::GLContext::create(surface, &_error);
+        if (context) {
+            backend = pm::GLRenderBackend::create(
+                pm::Size(static_cast<float>(width), static_cast<float>(height)), &_error);
+        }
+        if (!backend) {
+            context.reset();
+            return;
+        }
+        context->releaseCurrent();
+    }
+
+    std::string _error;
+    std::thread _worker;  // last: it starts once the rest is built
+};
+
 }  // namespace
 
 int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
@@ -70,31 +133,14 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     run.language = options.language;
     run.writablePath = options.dataDir;
 
-    std::unique_ptr<pm::GLContext> context;
-    std::unique_ptr<pm::GLRenderBackend> backend;
+    std::unique_ptr<OffscreenStart> offscreen;
     if (needsPictures(options)) {
-        // No display is needed or used: EGL draws into memory.
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "pellomar: cannot start off-screen rendering: %s\n", SDL_GetError());
-            return 1;
-        }
-        pm::GLContext::Options surface;
-        surface.width = run.frameWidth;
-        surface.height = run.frameHeight;
-        std::string error;
-        context = pm::GLContext::create(surface, &error);
-        if (context) {
-            backend = pm::GLRenderBackend::create(
-                pm::Size(static_cast<float>(run.frameWidth), static_cast<float>(run.frameHeight)), &error);
-        }
-        if (!backend) {
-            std::fprintf(stderr, "pellomar: cannot render off-screen: %s\n", error.c_str());
-            context.reset();
-            SDL_Quit();
-            return 1;
-        }
-        pm::Director::getInstance()->setRenderBackend(backend.get());
+        offscreen = std::make_unique<OffscreenStart>(run.frameWidth, run.frameHeight);
+        run.beforeFirstFrame = [&offscreen](std::string& error) {
+            if (!offscreen->take(error)) return false;
+            pm::Director::getInstance()->setRenderBackend(offscreen->backend.get());
+            return true;
+        };
     }
 
     if (!options.timeUrl.empty()) awaitAnswersEachFrame();
@@ -105,7 +151,6 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     if (beforeTeardown) beforeTeardown();
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
-    backend.reset();
-    context.reset();
+    offscreen.reset();
     return code;
 }

@@ -313,6 +313,7 @@ int HeadlessRunner::run() {
     // The launch may have replaced the view; touches go to whichever is installed.
     if (d->getOpenGLView() && d->getOpenGLView() != view)
         d->getOpenGLView()->setFrameSize(float(_options.frameWidth), float(_options.frameHeight));
+    if (_options.beforeFirstFrame && !_options.beforeFirstFrame(_error)) return 1;
 
     // Post-frame commands (shot, dump) run after the frame; the rest before it.
     size_t next = 0;

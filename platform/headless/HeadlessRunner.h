@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -40,6 +41,9 @@ public:
         std::string frameTimesPath;   // each frame's main-thread milliseconds, one line a frame (empty: none)
         std::string language = "en";  // language code handed to the Application
         std::string writablePath;     // writable directory override (empty: the default)
+        // Runs after the launch, before the first frame: a host finishes its drawing set-up here,
+        // so that it overlaps the launch. False ends the run with exit code 1 and the reason.
+        std::function<bool(std::string& error)> beforeFirstFrame;
     };
 
     // The runner does not own the app.
