@@ -22,20 +22,24 @@ inline double threadMicros() {
 // Per-frame CPU time of each batch kept, reported as the median and the worst batch.
 class Batches {
 public:
+    explicit Batches(int frames = kFrames) : _frames(frames) {}
+    int frames() const { return _frames; }
     void start() { _t0 = threadMicros(); }
-    void stop() { _perFrame.push_back((threadMicros() - _t0) / kFrames); }
+    void stop() { _perFrame.push_back((threadMicros() - _t0) / _frames); }
     size_t kept() const { return _perFrame.size(); }
 
     void report(benchmark::State& state) {
         state.counters["batches"] = static_cast<double>(_perFrame.size());
+        state.counters["frames_per_batch"] = _frames;
         if (_perFrame.empty()) return;
         std::sort(_perFrame.begin(), _perFrame.end());
         state.counters["frame_cpu_us"] = _perFrame[_perFrame.size() / 2];
         state.counters["worst_batch_frame_cpu_us"] = _perFrame.back();
-        state.SetItemsProcessed(static_cast<int64_t>(_perFrame.size()) * kFrames);
+        state.SetItemsProcessed(static_cast<int64_t>(_perFrame.size()) * _frames);
     }
 
 private:
+    int _frames;
     double _t0 = 0;
     std::vector<double> _perFrame;
 };

@@ -21,7 +21,7 @@ void BM_BaseballFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_BaseballFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BaseballFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,106 +1,127 @@
-// CPU time of one bird frame (update, visit, queue) on the null renderer, over a scripted run
-// that keeps the bird flying through the gaps. Goal: median under 0.2 ms on the project machine.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <string>
+// CPU time of one bird frame (update, visit, queue) on the null renderer over a long run of a
+// player that never dies: before each batch it plans the batch's flaps on a copy of the bird's
+// rules, so the batch itself only plays. Goal: median under 0.2 ms on the project machine.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_set>
 #include <vector>
 
-#include "core/Global.h"
-#include "core/Slots.h"
-#include "core/ValueSystem.h"
-#include "engine/2d/Animation.h"
+#include "bench/GameBench.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/GLView.h"
 #include "games/BirdGame.h"
 
 namespace {
 
-// CPU time of this thread, in microseconds.
-double threadMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
+// The bird's rules, as BirdGame applies them each frame.
+constexpr float kScrollSpeed = 4.5333338f;
+constexpr float kGravity = 0.6966667f;
+constexpr float kFlapSpeed = 12.0f;
+constexpr float kPipeRecycleX = -45;
+constexpr float kPipeSpacing = 337;
+constexpr float kHitReachX = 80;
+constexpr float kHitReachY = 68;
+// Kept clear of every edge, so a rounding the copy does not share cannot kill.
+constexpr float kMargin = 4;
+// Far enough that a batch's last frame still has a way through what follows. A pair recycled
+// in that time comes back beyond reach, so its unknown gap does not matter.
+constexpr int kHorizon = framebatch::kFrames + 60;
 
-void setUpEngine() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char tmpl[] = "/tmp/pellomar_bench_bird_XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    pm::FileUtils::getInstance()->setWritablePath(dir ? dir : "/tmp");
-    pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR});
-    pm::GLView* view = pm::GLView::create("bench");
-    view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
-    pm::Director::getInstance()->setOpenGLView(view);
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game/1.plist");
-    pm::AnimationCache::getInstance()->addAnimationsWithFile("game/1_anim.plist");
-    ValueSystem::GetInstance()->clearData();
-}
+struct Planner {
+    float birdX = 0, groundY = 0, half = 0;
+    // Where each pair is after frame k's scroll, and its gap then (NAN once it came back unseen).
+    std::array<std::array<float, 3>, kHorizon + 1> pipeX{}, gapY{};
+    std::array<bool, kHorizon> flaps{};
+    std::unordered_set<uint64_t> dead;
 
-// The scripted player: flaps whenever the bird sinks below the gap it meets next.
-void play(BirdGame* game) {
-    const float birdX = game->getRole()->getPositionX();
-    const pm::Node* next = nullptr;
-    for (pm::Node* pair : game->getPipes()) {
-        if (pair->getPositionX() > birdX - 85 && (!next || pair->getPositionX() < next->getPositionX()))
-            next = pair;
+    bool alive(int k, float y) const {
+        if (y - half <= groundY + kMargin) return false;
+        for (size_t i = 0; i < 3; ++i) {
+            if (std::fabs(birdX - pipeX[k][i]) >= kHitReachX) continue;
+            return !std::isnan(gapY[k][i]) && std::fabs(y - gapY[k][i]) <= kHitReachY - kMargin;
+        }
+        return true;
     }
-    const float target = next ? next->getPositionY() - 40 : 600;
-    if (game->getRole()->getPositionY() < target && game->getSpeedY() < 0)
-        game->onTouchBegan(nullptr, nullptr);
-}
 
-void BM_BirdFrame(benchmark::State& state) {
-    setUpEngine();
-    pm::Director* director = pm::Director::getInstance();
-    director->runWithScene(BirdGame::createScene());
-    director->mainLoop(1.0f / 60);
-    auto* game = dynamic_cast<BirdGame*>(MiniGame::runningGame());
-    if (!game) {
-        state.SkipWithError("the bird game did not start");
-        return;
-    }
-    game->onTouchBegan(nullptr, nullptr);
-
-    std::vector<double> micros;
-    int restarts = 0;
-    for (auto _ : state) {
-        play(game);
-        const double t0 = threadMicros();
-        director->mainLoop(1.0f / 60);
-        micros.push_back(threadMicros() - t0);
-
-        if (game->getState() == MiniGame::kStateOver) {
-            // A crash into a pipe starts a fresh run, outside the timing.
-            state.PauseTiming();
-            director->replaceScene(BirdGame::createScene());
-            director->mainLoop(1.0f / 60);
-            game = dynamic_cast<BirdGame*>(MiniGame::runningGame());
-            if (game) game->onTouchBegan(nullptr, nullptr);
-            ++restarts;
-            state.ResumeTiming();
-            if (!game) {
-                state.SkipWithError("the bird game did not restart");
-                return;
+    // The gap the bird meets next after frame k, or the window's middle.
+    float target(int k) const {
+        float best = 568, bestX = 1e9f;
+        for (size_t i = 0; i < 3; ++i) {
+            if (pipeX[k][i] > birdX - kHitReachX && pipeX[k][i] < bestX && !std::isnan(gapY[k][i])) {
+                bestX = pipeX[k][i];
+                best = gapY[k][i];
             }
         }
+        return best;
     }
-    if (!micros.empty()) {
-        std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-        state.counters["median_cpu_us"] = micros[micros.size() / 2];
+
+    // Frame k onwards from height y and speed v; `sinceFlap` identifies v (-1: the starting speed).
+    bool search(int k, float y, float v, int sinceFlap) {
+        if (k == kHorizon) return true;
+        const uint64_t key =
+            (uint64_t(k) << 48) | (uint64_t(sinceFlap + 1) << 32) | uint32_t(int32_t(std::lround(y * 4)));
+        if (dead.count(key)) return false;
+        // Flap first when below the next gap's centre, else glide first.
+        const bool low = y < target(k);
+        for (bool flap : {low, !low}) {
+            float speed = flap ? kFlapSpeed : v;
+            speed -= kGravity;
+            const float next = y + speed;
+            if (!alive(k + 1, next)) continue;
+            flaps[k] = flap;
+            if (search(k + 1, next, speed, flap ? 0 : (sinceFlap < 0 ? -1 : sinceFlap + 1))) return true;
+        }
+        dead.insert(key);
+        return false;
     }
-    state.counters["score"] = ValueSystem::GetInstance()->getSecureData(kSlotScore);
-    state.counters["restarts"] = restarts;
+
+    // Plans from the game as it stands; false when no way through was found.
+    bool plan(BirdGame* game) {
+        birdX = game->getRole()->getPositionX();
+        groundY = game->getGroundY();
+        half = game->getRole()->getContentSize().width * 0.5f;
+        const auto& pipes = game->getPipes();
+        if (pipes.size() != 3) return false;
+        std::array<float, 3> x{}, gap{};
+        for (size_t i = 0; i < 3; ++i) {
+            x[i] = pipes.at(i)->getPositionX();
+            gap[i] = pipes.at(i)->getPositionY();
+        }
+        pipeX[0] = x;
+        gapY[0] = gap;
+        for (int k = 1; k <= kHorizon; ++k) {
+            size_t recycled = 3;
+            for (size_t i = 0; i < 3; ++i) {
+                x[i] -= kScrollSpeed;
+                if (x[i] < kPipeRecycleX) recycled = i;
+            }
+            if (recycled < 3) {
+                x[recycled] = std::fmax(std::fmax(x[0], x[1]), x[2]) + kPipeSpacing;
+                gap[recycled] = NAN;
+            }
+            pipeX[k] = x;
+            gapY[k] = gap;
+        }
+        dead.clear();
+        flaps.fill(false);
+        return search(0, game->getRole()->getPositionY(), game->getSpeedY(), -1);
+    }
+};
+
+void BM_BirdFrame(benchmark::State& state) {
+    Planner planner;
+    int unplanned = 0;
+    gamebench::runBatches<BirdGame>(
+        state, kGameBird,
+        [&](BirdGame* game) {
+            if (!planner.plan(game)) ++unplanned;
+        },
+        [&](BirdGame* game, int i) {
+            if (planner.flaps[i]) game->onTouchBegan(nullptr, nullptr);
+        });
+    state.counters["unplanned_batches"] = unplanned;
 }
-BENCHMARK(BM_BirdFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BirdFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

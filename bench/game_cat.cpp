@@ -32,7 +32,7 @@ void BM_CatFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CatFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CatFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -26,7 +26,7 @@ void BM_CloudFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_CloudFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CloudFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

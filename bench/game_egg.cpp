@@ -24,7 +24,7 @@ void BM_EggFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_EggFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EggFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

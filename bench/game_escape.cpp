@@ -1,97 +1,18 @@
 // CPU time of one escape frame (update, visit, queue) on the null renderer over a long run: the
-// figure sits still, so every hit ends a run and a fresh one starts outside the timing.
-// Goal: median 20 us or less.
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <vector>
-
-#include "core/Slots.h"
-#include "core/ValueSystem.h"
-#include "engine/2d/Animation.h"
-#include "engine/2d/SpriteFrameCache.h"
-#include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
-#include "engine/base/GLView.h"
-#include "engine/renderer/NullRenderBackend.h"
+// figure sits still, so a square soon ends each run. Runs last about a second, so frames are timed
+// ten at a time, and a batch in which the run ends is left out. Goal: median 20 us or less.
+#include "bench/GameBench.h"
 #include "games/EscapeGame.h"
 
 namespace {
 
-double threadMicros() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
-
-pm::NullRenderBackend& setUpEngine() {
-    static pm::NullRenderBackend backend;
-    static bool done = false;
-    if (done) return backend;
-    done = true;
-    char tmpl[] = "/tmp/pellomar_bench_escape_XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    pm::FileUtils::getInstance()->setWritablePath(dir ? dir : "/tmp");
-    pm::FileUtils::getInstance()->setSearchPaths({PELLOMAR_ASSET_DIR});
-    pm::Director::getInstance()->setRenderBackend(&backend);
-    pm::GLView* view = pm::GLView::create("bench");
-    view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
-    pm::Director::getInstance()->setOpenGLView(view);
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("game/4.plist");
-    pm::AnimationCache::getInstance()->addAnimationsWithFile("game/4_anim.plist");
-    ValueSystem::GetInstance()->clearData();
-    return backend;
-}
-
-EscapeGame* startRun(pm::Director* director) {
-    director->replaceScene(EscapeGame::createScene());
-    director->mainLoop(1.0f / 60);
-    auto* game = dynamic_cast<EscapeGame*>(MiniGame::runningGame());
-    if (game) game->onTouchBegan(nullptr, nullptr);
-    return game;
-}
+constexpr int kFramesPerBatch = 10;
 
 void BM_EscapeFrame(benchmark::State& state) {
-    pm::NullRenderBackend& backend = setUpEngine();
-    pm::Director* director = pm::Director::getInstance();
-    director->runWithScene(pm::Scene::create());
-    EscapeGame* game = startRun(director);
-    if (!game) {
-        state.SkipWithError("the escape game did not start");
-        return;
-    }
-
-    std::vector<double> micros;
-    size_t drawCalls = 0;
-    int restarts = 0;
-    for (auto _ : state) {
-        const double t0 = threadMicros();
-        director->mainLoop(1.0f / 60);
-        micros.push_back(threadMicros() - t0);
-        drawCalls = std::max(drawCalls, backend.getLastFrameStats().drawCalls);
-
-        if (game->getState() == MiniGame::kStateOver) {
-            state.PauseTiming();
-            game = startRun(director);
-            ++restarts;
-            state.ResumeTiming();
-            if (!game) {
-                state.SkipWithError("the escape game did not restart");
-                return;
-            }
-        }
-    }
-    if (!micros.empty()) {
-        std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-        state.counters["median_cpu_us"] = micros[micros.size() / 2];
-    }
-    state.counters["draw_calls"] = static_cast<double>(drawCalls);
-    state.counters["restarts"] = restarts;
+    gamebench::runGame<EscapeGame>(
+        state, kGameEscape, [](EscapeGame*) {}, kFramesPerBatch);
 }
-BENCHMARK(BM_EscapeFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EscapeFrame)->Iterations(6000 / kFramesPerBatch)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -17,7 +17,7 @@ void BM_NinjaFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_NinjaFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NinjaFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

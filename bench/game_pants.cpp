@@ -22,7 +22,7 @@ void BM_PantsFrame(benchmark::State& state) {
         if (!low && game->getTouch()) game->onTouchEnded(finger.get(), nullptr);
     });
 }
-BENCHMARK(BM_PantsFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PantsFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

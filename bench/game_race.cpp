@@ -18,7 +18,7 @@ void BM_RaceFrame(benchmark::State& state) {
         }
     });
 }
-BENCHMARK(BM_RaceFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RaceFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

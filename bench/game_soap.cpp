@@ -23,7 +23,7 @@ void BM_SoapFrame(benchmark::State& state) {
         game->onTouchBegan(finger.get(), nullptr);
     });
 }
-BENCHMARK(BM_SoapFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoapFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
