@@ -1,30 +1,36 @@
-// Frame cost of 2 000 moving sprites of one atlas, on the GL backend (off-screen) and the null backend.
-// Goal: one draw call for all of them. On a software GL the time is informational only.
+// Frame cost of 2 000 turning sprites drawn from four atlases, on the GL backend (off-screen) and
+// the null backend, in the orders that decide the batching: one atlas alone; four interleaved as
+// they were added but each on its own z layer (the draw order groups them: four calls); four
+// interleaved in runs of 25 and one by one at the same z (every change of atlas is a call). On a
+// software GL the time is informational only.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
-#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
-#include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/renderer/NullRenderBackend.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace {
 
 constexpr int kSprites = 2000;
+constexpr int kAtlases = 4;
+constexpr int kAtlasSide = 64;
 
-std::string fixtures() {
-    return std::string(PELLOMAR_ASSET_DIR) + "/../tests/fixtures/backend/";
-}
-
+// Arguments: atlases used, sprites in a row from one atlas, and whether each atlas has its own z.
 void runSprites(benchmark::State& state, bool useGL) {
+    const int atlases = static_cast<int>(state.range(0));
+    const int run = static_cast<int>(state.range(1));
+    const bool layered = state.range(2) != 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::unique_ptr<pm::GLContext> context;
     std::unique_ptr<pm::GLRenderBackend> gl;
@@ -47,20 +53,30 @@ void runSprites(benchmark::State& state, bool useGL) {
     view->setFrameSize(640, 1136);
     view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
     director->setOpenGLView(view);
-    pm::FileUtils::getInstance()->setSearchPaths({fixtures()});
-    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas_a.plist");
+
+    // Each atlas its own colour; its sprites take one of three frames of it.
+    std::vector<pm::Texture2D*> textures;
+    for (int a = 0; a < kAtlases; ++a) {
+        std::vector<uint8_t> px(kAtlasSide * kAtlasSide * 4);
+        for (size_t i = 0; i < px.size(); i += 4) {
+            px[i] = static_cast<uint8_t>(60 * a);
+            px[i + 1] = static_cast<uint8_t>(255 - 60 * a);
+            px[i + 2] = 128;
+            px[i + 3] = 255;
+        }
+        auto* texture = new pm::Texture2D();
+        texture->initWithData(px.data(), kAtlasSide, kAtlasSide);
+        textures.push_back(texture);
+    }
+    const pm::Rect frames[] = {pm::Rect(0, 0, 32, 32), pm::Rect(32, 0, 32, 16), pm::Rect(0, 32, 16, 16)};
 
     pm::Scene* scene = pm::Scene::create();
-    const char* frames[] = {"square.png", "bar.png", "dot.png"};
     std::vector<pm::Sprite*> sprites;
     for (int i = 0; i < kSprites; ++i) {
-        pm::Sprite* s = pm::Sprite::createWithSpriteFrameName(frames[i % 3]);
-        if (!s) {
-            state.SkipWithError("fixture atlas missing");
-            return;
-        }
+        const int atlas = (i / run) % atlases;
+        pm::Sprite* s = pm::Sprite::createWithTexture(textures[atlas], frames[i % 3]);
         s->setPosition(pm::Vec2(float((i * 37) % 640), float((i * 91) % 1136)));
-        scene->addChild(s);
+        scene->addChild(s, layered ? atlas : 0);
         sprites.push_back(s);
     }
     director->runWithScene(scene);
@@ -73,12 +89,12 @@ void runSprites(benchmark::State& state, bool useGL) {
             s->setRotation(angle);
         director->mainLoop(1.0f / 60);
     }
-    size_t drawCalls = useGL ? gl->getLastFrameStats().drawCalls : null.getLastFrameStats().drawCalls;
-    size_t quads = useGL ? gl->getLastFrameStats().quads : null.getLastFrameStats().quads;
-    state.counters["drawCalls"] = static_cast<double>(drawCalls);
-    state.counters["quads"] = static_cast<double>(quads);
+    const pm::RenderStats stats = director->getRenderBackend()->renderStats();
+    state.counters["draw_calls"] = static_cast<double>(stats.drawCalls);
+    state.counters["quads"] = static_cast<double>(stats.quads);
     pm::Director::destroyInstance();
-    pm::FileUtils::destroyInstance();
+    for (pm::Texture2D* texture : textures)
+        texture->release();
 }
 
 void BM_TwoThousandSpritesGL(benchmark::State& state) {
@@ -88,8 +104,16 @@ void BM_TwoThousandSpritesNull(benchmark::State& state) {
     runSprites(state, false);
 }
 
-BENCHMARK(BM_TwoThousandSpritesGL)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TwoThousandSpritesNull)->Unit(benchmark::kMillisecond);
+void orders(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"atlases", "run", "layered"});
+    b->Args({1, kSprites, 0});
+    b->Args({kAtlases, 1, 1});
+    b->Args({kAtlases, 25, 0});
+    b->Args({kAtlases, 1, 0});
+}
+
+BENCHMARK(BM_TwoThousandSpritesGL)->Apply(orders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoThousandSpritesNull)->Apply(orders)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
