@@ -82,8 +82,11 @@ public:
     static tTimeSeperatePara genTimeSeperateParaByString(const std::string& text);
     // Seconds from a to b, both read as local time; positive when b is later.
     static int getIntervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b);
-    static int getSecondsByTimeString(const std::string& text);
-    static std::string getTimeStringBySeconds(int seconds);
+    // Seconds since the epoch in 64 bits: a server's Date after January 2038 must not wrap.
+    static int64_t getSecondsByTimeString(const std::string& text);
+    static std::string getTimeStringBySeconds(int64_t seconds);
+    // The network time now: m_netSeconds plus the whole seconds of m_netElapsed.
+    int64_t getNetSecondsNow() const;
     // Asks the configured server for its Date; the answer is posted as "Notification_NetworkTime".
     void requestNetworkTime();
     void onHttpRequestCompleted(pm::network::HttpClient* client, pm::network::HttpResponse* response);
@@ -110,6 +113,11 @@ public:
     void showInterstitialSch(float dt);
     // Pays `amount` gold one second later and saves.
     void addGoldLater(int amount);
+    // The wheel's prize: paid as addGoldLater pays, with the spin time saved in the same write, so
+    // the save never holds the spin without its gold.
+    void addSpinPrizeLater(int gold, const std::string& spinTime);
+    // The last spin's time text, counting a spin whose prize is still on its way.
+    const std::string& getLastSpinTime() const;
     void addGoldSch(float dt);
     // Pays and saves gold still waiting for its second at once (the app leaving); nothing when none.
     void creditPendingGold();
@@ -130,6 +138,7 @@ public:
     int32_t m_roleIndex = 0;
     bool m_bRatePending = false;
     int32_t m_goldToAdd = 0;
+    std::string m_spinTimeToSave;  // saved with m_goldToAdd; empty when no spin waits
     int32_t m_curGame = 0;
     int32_t m_adCountChangeGame = 0;
     int32_t m_adPeriodChangeGame = 6;
@@ -144,8 +153,9 @@ public:
     bool m_bNewRecord = false;
     pm::LabelAtlas* m_pBoardScoreLabel = nullptr;  // not owned
     bool m_bIntroDone = false;
-    int32_t m_netSeconds = 0;
-    float m_netElapsed = 0;
+    // Wide enough for a Date after January 2038, and for days of elapsed time added a frame at a time.
+    int64_t m_netSeconds = 0;
+    double m_netElapsed = 0;
 
     static Global* m_pInstance;
 

@@ -24,17 +24,33 @@ void Global::addGoldLater(int amount) {
     scheduler->schedule(schedule_selector(Global::addGoldSch), this, 0.0f, 0, 1.0f, false);
 }
 
+void Global::addSpinPrizeLater(int gold, const std::string& spinTime) {
+    m_spinTimeToSave = spinTime;
+    addGoldLater(gold);
+}
+
+const std::string& Global::getLastSpinTime() const {
+    return m_spinTimeToSave.empty() ? ValueSystem::GetInstance()->m_lastSpinTime : m_spinTimeToSave;
+}
+
 void Global::addGoldSch(float) {
     Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::addGoldSch), this);
     const int amount = m_goldToAdd;
     m_goldToAdd = 0;
+    ValueSystem* store = ValueSystem::GetInstance();
+    if (!m_spinTimeToSave.empty()) {
+        store->m_lastSpinTime = m_spinTimeToSave;
+        m_spinTimeToSave.clear();
+    }
     addValueToSecureData(kSlotGold, amount);
-    ValueSystem::GetInstance()->write();
+    store->write();
 }
 
 void Global::creditPendingGold() {
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (!scheduler->isScheduled(schedule_selector(Global::addGoldSch), this) && m_goldToAdd == 0) return;
+    if (!scheduler->isScheduled(schedule_selector(Global::addGoldSch), this) && m_goldToAdd == 0 &&
+        m_spinTimeToSave.empty())
+        return;
     addGoldSch(0);
 }
 

@@ -1,4 +1,7 @@
 // Global's share of time keeping: conversions and the network time from a server's Date header.
+#include <algorithm>
+#include <limits>
+
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Log.h"
@@ -13,12 +16,22 @@ int Global::getIntervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePa
     return TimeKeeping::intervalBetween(a, b);
 }
 
-int Global::getSecondsByTimeString(const std::string& text) {
+int64_t Global::getSecondsByTimeString(const std::string& text) {
     return TimeKeeping::secondsByTimeText(text);
 }
 
-std::string Global::getTimeStringBySeconds(int seconds) {
+std::string Global::getTimeStringBySeconds(int64_t seconds) {
     return TimeKeeping::timeTextBySeconds(seconds);
+}
+
+int64_t Global::getNetSecondsNow() const {
+    // Saturated, so a stamp never wraps round into the past (which would open the wheel for good).
+    constexpr double kFar = 1e15;  // some thirty million years
+    const double elapsed = std::min(std::max(static_cast<double>(m_netElapsed), 0.0), kFar);
+    const int64_t whole = static_cast<int64_t>(elapsed);
+    if (m_netSeconds > std::numeric_limits<int64_t>::max() - whole)
+        return std::numeric_limits<int64_t>::max();
+    return m_netSeconds + whole;
 }
 
 void Global::requestNetworkTime() {

@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/base/Log.h"
-
 struct tm make_tm(int year, int month, int day, int hour, int minute, int second) {
     struct tm t;
     std::memset(&t, 0, sizeof t);
@@ -105,22 +103,16 @@ int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b) {
     return clampToInt(static_cast<long long>(localSeconds(b)) - static_cast<long long>(localSeconds(a)));
 }
 
-int secondsByTimeText(const std::string& text) {
+int64_t secondsByTimeText(const std::string& text) {
     const tTimeSeperatePara p = parseTimeText(text);
     struct tm t = make_tm(p.year, p.month, p.day, p.hour, p.minute, p.second);
     // Read as the wall clock shows it, summer time included, so that timeTextBySeconds gives the
     // same text back.
     t.tm_isdst = -1;
-    const long long seconds = mktime(&t);
-    const int clamped = clampToInt(seconds);
-    if (clamped != seconds) {
-        pm::log(pm::LogLevel::Warning, "time", "%s is beyond 32-bit seconds; using %d", text.c_str(),
-                clamped);
-    }
-    return clamped;
+    return static_cast<int64_t>(mktime(&t));
 }
 
-std::string timeTextBySeconds(int seconds) {
+std::string timeTextBySeconds(int64_t seconds) {
     const time_t s = seconds;
     struct tm t;
     if (!localtime_r(&s, &t)) return formatTimeText(1970, 1, 1, 0, 0, 0);

@@ -45,11 +45,10 @@ std::string formatTimeText(int year, int month, int day, int hour, int minute, i
 tTimeSeperatePara parseTimeText(const std::string& text);
 // Seconds from a to b (positive when b is later), both read as local time, clamped to int.
 int intervalBetween(const tTimeSeperatePara& a, const tTimeSeperatePara& b);
-// mktime of a time text read as local time, clamped (and logged) to the int range: times after
-// January 2038 give INT_MAX.
-int secondsByTimeText(const std::string& text);
-// localtime of seconds as time text.
-std::string timeTextBySeconds(int seconds);
+// mktime of a time text read as local time, in 64 bits, so a date after January 2038 reads on.
+int64_t secondsByTimeText(const std::string& text);
+// localtime of seconds as time text; 1970-01-01 00:00:00 when the calendar cannot hold them.
+std::string timeTextBySeconds(int64_t seconds);
 
 // Month number of a Date-header month name ("Jan" 1 ... "Dec" 12); unknown names give 1.
 int monthFromName(const std::string& name);

@@ -5,7 +5,6 @@
 
 #include "core/Global.h"
 #include "core/Utility.h"
-#include "core/ValueSystem.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
@@ -130,7 +129,8 @@ bool WheelLayer::init() {
 }
 
 void WheelLayer::spinCB(Ref*) {
-    if (m_spinState != kSpinIdle) return;
+    // A spin pressed as the wheel slides out would turn, and pay, a wheel nobody sees.
+    if (m_spinState != kSpinIdle || isClosing()) return;
     for (MenuItemSpritePro* item : {m_pSpinItem, m_pCloseItem}) {
         item->setEnabled(false);
         item->setColor(kGrey);
@@ -194,12 +194,9 @@ void WheelLayer::stop() {
 
     Global* global = Global::GetInstance();
     const int gold = kWheelPrizes[m_result].gold;
-    global->addGoldLater(gold);
-
-    ValueSystem* store = ValueSystem::GetInstance();
-    store->m_lastSpinTime =
-        Global::getTimeStringBySeconds(global->m_netSeconds + static_cast<int>(global->m_netElapsed));
-    store->write();
+    // The spin time is saved with the gold a second from now: a save holding one without the
+    // other would cost the player the prize, or give a free spin.
+    global->addSpinPrizeLater(gold, Global::getTimeStringBySeconds(global->getNetSecondsNow()));
 
     Utility::showAlertView(global->getString("Common_Congras"), global->getRewardText(gold),
                            {global->getString("Common_OK")});

@@ -492,8 +492,7 @@ void PrepareLayer::update(float dt) {
         Global::GetInstance()->m_netElapsed += dt;
         if (m_secondsSinceSpin < kWheelInterval) {
             m_secondsSinceSpin += dt;
-            // Rounded up, so the countdown reads zero only when the wheel opens.
-            const int left = static_cast<int>(std::ceil(kWheelInterval - m_secondsSinceSpin));
+            const int left = static_cast<int>(kWheelInterval - m_secondsSinceSpin);
             char text[32];
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, (left / 60) % 60, left % 60);
             if (auto* label = dynamic_cast<pm::LabelTTF*>(m_pWheelItem->getChildByTag(kTagWheelCountdown))) {

@@ -89,7 +89,7 @@ public:
     MenuItemSpritePro* getChangeGameItem() const { return m_pChangeGameItem; }
     MenuItemSpritePro* getUnlockGameItem() const { return m_pUnlockGameItem; }
     pm::MenuItemSprite* getWheelItem() const { return m_pWheelItem; }
-    float getSecondsSinceSpin() const { return m_secondsSinceSpin; }
+    double getSecondsSinceSpin() const { return m_secondsSinceSpin; }
     pm::Sprite* getBackground1() const { return m_pBackground1; }
     pm::Sprite* getBackground2() const { return m_pBackground2; }
     pm::Sprite* getGround1() const { return m_pGround1; }
@@ -133,7 +133,8 @@ private:
     MenuItemSpritePro* m_pChangeGameItem = nullptr;
     MenuItemSpritePro* m_pUnlockGameItem = nullptr;
     pm::MenuItemSprite* m_pWheelItem = nullptr;
-    float m_secondsSinceSpin = 0;
+    // Double: in float, a frame's step near six hours rounds up by some 5 %.
+    double m_secondsSinceSpin = 0;
     pm::Vector<pm::Node*> m_ships;
 
     std::string m_key;

@@ -111,15 +111,15 @@ void PrepareLayer::receiveNetworkTime(const std::string& timeText) {
     Global* global = Global::GetInstance();
     global->m_netSeconds = Global::getSecondsByTimeString(timeText);
     global->m_netElapsed = 0;
-    const std::string& lastSpin = ValueSystem::GetInstance()->m_lastSpinTime;
+    const std::string& lastSpin = global->getLastSpinTime();
     if (lastSpin.empty()) {
-        m_secondsSinceSpin = static_cast<float>(kWheelInterval);  // never spun: long ago
+        m_secondsSinceSpin = kWheelInterval;  // never spun: long ago
     } else {
         // A spin far after the network time (a damaged save, a server clock far behind) counts as
         // one interval after it, so the wait stays a countdown and never overflows.
         const int since = Global::getIntervalBetween(Global::genTimeSeperateParaByString(lastSpin),
                                                      Global::genTimeSeperateParaByString(timeText));
-        m_secondsSinceSpin = static_cast<float>(std::max(-kWheelInterval, since));
+        m_secondsSinceSpin = std::max(-kWheelInterval, since);
     }
     refreshWheel();
 }

@@ -66,8 +66,10 @@ TEST(TimeText, ExtremeNumbersAreBoundedNotWrapped) {
         int fromNow;  // interval from now to the text
     };
     const Case cases[] = {
-        {"-2147483648-01-01 00:00:00", INT_MAX},  // the first "-" ends an empty year    {"2147483647-12-31 23:59:59", INT_MAX},
-        {"99999999999999-01-01 00:00:00", INT_MAX}, {"2014-2147483647-01 00:00:00", INT_MAX},
+        {"-2147483648-01-01 00:00:00",
+         INT_MAX},  // the first "-" ends an empty year    {"2147483647-12-31 23:59:59", INT_MAX},
+        {"99999999999999-01-01 00:00:00", INT_MAX},
+        {"2014-2147483647-01 00:00:00", INT_MAX},
         {"2014-07-11 -2147483648:00:00", INT_MIN},
     };
     for (const Case& c : cases) {
@@ -75,20 +77,34 @@ TEST(TimeText, ExtremeNumbersAreBoundedNotWrapped) {
         const auto t = Global::genTimeSeperateParaByString(c.text);
         EXPECT_EQ(Global::getIntervalBetween(now, t), c.fromNow);
         EXPECT_EQ(Global::getIntervalBetween(t, now), c.fromNow == INT_MIN ? INT_MAX : INT_MIN);
-        EXPECT_EQ(Global::getSecondsByTimeString(c.text), c.fromNow);
+        const int64_t seconds = Global::getSecondsByTimeString(c.text);
+        if (c.fromNow == INT_MAX) {
+            EXPECT_GT(seconds, INT_MAX);
+        } else {
+            EXPECT_LT(seconds, INT_MIN);
+        }
     }
     // Bounded fields still count the way they point.
     const auto seconds = Global::genTimeSeperateParaByString("2014-07-11 09:00:-99999999999999");
     EXPECT_LT(Global::getIntervalBetween(now, seconds), -86400);
 }
 
-TEST(TimeText, SecondsAfter2038AreClampedNotWrapped) {
+TEST(TimeText, SecondsBeyond32BitsReadOnAndComeBack) {
     ScopedTimeZone zone("UTC");
-    EXPECT_EQ(Global::getSecondsByTimeString("2038-01-19 03:14:07"), INT_MAX);
-    EXPECT_EQ(Global::getSecondsByTimeString("2038-01-19 03:14:08"), INT_MAX);
-    EXPECT_EQ(Global::getSecondsByTimeString("2040-06-01 00:00:00"), INT_MAX);
-    EXPECT_EQ(Global::getSecondsByTimeString("1901-12-13 20:45:52"), INT_MIN);
-    EXPECT_EQ(Global::getSecondsByTimeString("1800-01-01 00:00:00"), INT_MIN);
+    struct Case {
+        const char* text;
+        int64_t seconds;
+    };
+    const Case cases[] = {
+        {"2038-01-19 03:14:07", 2147483647LL},  {"2038-01-19 03:14:08", 2147483648LL},
+        {"2040-06-01 00:00:00", 2222121600LL},  {"2106-02-07 06:28:16", 4294967296LL},
+        {"1901-12-13 20:45:52", -2147483648LL}, {"1800-01-01 00:00:00", -5364662400LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Global::getSecondsByTimeString(c.text), c.seconds);
+        EXPECT_EQ(Global::getTimeStringBySeconds(c.seconds), c.text);
+    }
 }
 
 TEST(TimeText, SecondsRoundTripInSummerAndWinter) {

@@ -105,7 +105,8 @@ TEST_F(PrepareRewardsTest, WheelCountdownAgainstTheNetworkTime) {
         EXPECT_EQ(Global::GetInstance()->m_netSeconds, Global::getSecondsByTimeString(now));
         EXPECT_EQ(layer->getWheelItem()->isEnabled(), !c.waiting);
         step();
-        EXPECT_EQ(countdown(layer), c.waiting ? "00:00:01" : "(hidden)");
+        // The time left is truncated, so a second short of six hours reads zero after a frame.
+        EXPECT_EQ(countdown(layer), c.waiting ? "00:00:00" : "(hidden)");
     }
 }
 
@@ -115,7 +116,7 @@ TEST_F(PrepareRewardsTest, WheelOpensWhenTheCountdownEnds) {
     postNetworkTime("2014-12-20 21:53:00");
     advance(0.8f);
     EXPECT_FALSE(layer->getWheelItem()->isEnabled());
-    EXPECT_EQ(countdown(layer), "00:00:01");
+    EXPECT_EQ(countdown(layer), "00:00:00");
     advance(0.3f);
     EXPECT_TRUE(layer->getWheelItem()->isEnabled());
     EXPECT_EQ(countdown(layer), "(hidden)");
@@ -127,7 +128,44 @@ TEST_F(PrepareRewardsTest, CountdownShowsHoursMinutesSeconds) {
     PrepareLayer* layer = open();
     postNetworkTime("2014-12-20 21:53:00");  // 1:53:00 after the spin: 4:07:00 left
     step();
-    EXPECT_EQ(countdown(layer), "04:07:00");
+    EXPECT_EQ(countdown(layer), "04:06:59");
+}
+
+TEST_F(PrepareRewardsTest, CountdownKeepsTimeToTheEndOfTheWait) {
+    struct Case {
+        const char* lastSpin;
+        const char *first, *aMinuteLater;
+    };
+    // Near six hours a frame's step must not round up: in float it ran some 5 % fast.
+    const Case cases[] = {
+        {"2014-12-20 20:53:00", "04:59:59", "04:58:59"},
+        {"2014-12-20 16:53:00", "00:59:59", "00:58:59"},
+        {"2014-12-20 15:54:30", "00:01:29", "00:00:29"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastSpin);
+        values()->m_lastSpinTime = c.lastSpin;
+        PrepareLayer* layer = open();
+        postNetworkTime("2014-12-20 21:53:00");
+        step();
+        EXPECT_EQ(countdown(layer), c.first);
+        step(60 * 60);
+        EXPECT_EQ(countdown(layer), c.aMinuteLater);
+    }
+}
+
+TEST_F(PrepareRewardsTest, NetworkElapsedTimeGrowsAfterDaysOnTheScreen) {
+    values()->m_lastSpinTime = "";
+    PrepareLayer* layer = open();
+    postNetworkTime("2014-12-20 21:53:00");
+    ASSERT_NE(layer->getWheelItem(), nullptr);
+    Global* global = Global::GetInstance();
+    for (double days : {1.0, 7.0, 60.0}) {
+        SCOPED_TRACE(days);
+        global->m_netElapsed = days * 86400;
+        step(60);
+        EXPECT_NEAR(global->m_netElapsed - days * 86400, 1.0, 1e-3);
+    }
 }
 
 TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeWaitsAtMostTwoIntervals) {
@@ -137,10 +175,10 @@ TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeWaitsAtMostTwoIntervals) {
     // A server clock a little behind the spin adds its lead; a damaged spin time or a server in
     // the past is bounded.
     const Case cases[] = {
-        {"2014-12-20 21:53:10", "2014-12-20 21:53:00", "06:00:10"},
-        {"2014-12-20 21:53:00", "1900-01-01 00:00:00", "12:00:00"},
-        {"2147483647-12-31 23:59:59", "2014-12-20 21:53:00", "12:00:00"},
-        {"2014-12-20 21:53:00", "0000-01-01 00:00:00", "12:00:00"},
+        {"2014-12-20 21:53:10", "2014-12-20 21:53:00", "06:00:09"},
+        {"2014-12-20 21:53:00", "1900-01-01 00:00:00", "11:59:59"},
+        {"2147483647-12-31 23:59:59", "2014-12-20 21:53:00", "11:59:59"},
+        {"2014-12-20 21:53:00", "0000-01-01 00:00:00", "11:59:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastSpin) + " / " + c.now);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "OverlayTestSupport.h"
 #include "core/Global.h"
@@ -12,6 +13,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "overlays/WheelLayer.h"
 #include "screens/PrepareLayer.h"
+#include "tests/support/GlobalRunState.h"
 #include "widgets/MenuItemSpritePro.h"
 
 namespace {
@@ -162,8 +164,8 @@ TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved)
     ASSERT_EQ(wheel->getSpinState(), kSpinDone);
     Global* global = Global::GetInstance();
     const std::string stamp =
-        Global::getTimeStringBySeconds(global->m_netSeconds + static_cast<int>(global->m_netElapsed));
-    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
+        Global::getTimeStringBySeconds(global->m_netSeconds + static_cast<int64_t>(global->m_netElapsed));
+    EXPECT_EQ(global->getLastSpinTime(), stamp);
     EXPECT_NE(stamp, kNetTime) << "the network clock ran on while the screen was open";
     EXPECT_EQ(prepare->getWheelItem(), nullptr);
     EXPECT_EQ(m_bridge.countOf("showInterstitial"), interstitials + 1);
@@ -176,6 +178,7 @@ TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved)
     advance(0.1f);
     EXPECT_EQ(gold(), 205);
     EXPECT_EQ(prepare->getGoldLabel()->getString(), "205");
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
 
     // The saved spin survives a reload, and the next network time brings a countdown.
     ValueSystem::GetInstance()->read();
@@ -183,6 +186,127 @@ TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved)
     prepare->receiveNetworkTime(stamp);
     ASSERT_NE(prepare->getWheelItem(), nullptr);
     EXPECT_FALSE(prepare->getWheelItem()->isEnabled());
+}
+
+TEST_F(WheelLayerTest, TheSpinTimeReachesTheSaveWithItsPrize) {
+    PrepareLayer* prepare = openPrepareWithWheel();
+    setGold(5);
+    ValueSystem* store = ValueSystem::GetInstance();
+    store->write();
+    spinToRest(openWheelOn(2));  // 100 gold
+    const std::string stamp = Global::GetInstance()->getLastSpinTime();
+    ASSERT_FALSE(stamp.empty());
+
+    // Killed in the paying second: the file holds neither, so the wheel is still owed, not lost.
+    store->read();
+    EXPECT_EQ(store->m_lastSpinTime, "");
+    EXPECT_EQ(gold(), 5);
+    // An answer in that second still counts the spin: no second spin on the same six hours.
+    prepare->receiveNetworkTime(stamp);
+    ASSERT_NE(prepare->getWheelItem(), nullptr);
+    EXPECT_FALSE(prepare->getWheelItem()->isEnabled());
+
+    advance(1.1f);
+    store->read();
+    EXPECT_EQ(store->m_lastSpinTime, stamp);
+    EXPECT_EQ(gold(), 105);
+}
+
+TEST_F(WheelLayerTest, ADateAfter2038StampsTheSpinInItsOwnYear) {
+    freshStage();
+    Global::GetInstance()->m_curGame = 0;
+    runScene(PrepareLayer::createScene());
+    PrepareLayer* prepare = runningLayer<PrepareLayer>();
+    prepare->receiveNetworkTime("2040-06-01 00:00:00");
+    ASSERT_TRUE(prepare->getWheelItem()->isEnabled());
+    spinToRest(openWheelOn(0));
+    advance(1.1f);
+    const std::string stamp = ValueSystem::GetInstance()->m_lastSpinTime;
+    EXPECT_EQ(stamp.rfind("2040-06-01 00:00:", 0), 0u) << stamp;
+    prepare->receiveNetworkTime("2040-06-01 00:10:00");
+    ASSERT_NE(prepare->getWheelItem(), nullptr);
+    EXPECT_FALSE(prepare->getWheelItem()->isEnabled()) << "the wheel waits its six hours";
+}
+
+TEST_F(WheelLayerTest, ASpinPressedAsTheWheelClosesDoesNotStart) {
+    PrepareLayer* prepare = openPrepareWithWheel();
+    setGold(5);
+    WheelLayer* wheel = openWheelOn(4);
+    tap(worldOf(wheel->getCloseItem()));
+    tap(worldOf(wheel->getSpinItem()));
+    wheel->spinCB(nullptr);
+    EXPECT_EQ(wheel->getSpinState(), kSpinIdle);
+    advance(3);
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
+    EXPECT_EQ(gold(), 5);
+    EXPECT_EQ(Global::GetInstance()->getLastSpinTime(), "");
+    EXPECT_TRUE(prepare->getWheelItem()->isEnabled());
+}
+
+TEST_F(WheelLayerTest, NoPathPaysTheWheelTwice) {
+    struct Case {
+        const char* name;
+        std::function<void(WheelLayer*)> spin;   // from idle to stopped
+        std::function<void(WheelLayer*)> after;  // right after the stop
+    };
+    auto byTap = [this](WheelLayer* w) { spinToRest(w); };
+    auto nothing = [](WheelLayer*) {};
+    const Case cases[] = {
+        {"two fingers on spin",
+         [this](WheelLayer* w) {
+             const pm::Vec2 at = worldOf(w->getSpinItem());
+             down(at, 1);
+             down(at, 2);
+             up(at, 1);
+             up(at, 2);
+             spinToRest(w);
+         },
+         nothing},
+        {"spin called again and again",
+         [this](WheelLayer* w) {
+             w->spinCB(nullptr);
+             w->spinCB(nullptr);
+             spinToRest(w);
+             w->spinCB(nullptr);
+         },
+         nothing},
+        {"frames after the stop", byTap,
+         [](WheelLayer* w) {
+             for (int i = 0; i < 10; ++i)
+                 w->update(1.0f / 60);
+         }},
+        {"closed by tap, button and key after the stop", byTap,
+         [this](WheelLayer* w) {
+             tap(worldOf(w->getCloseItem()));
+             tap(pm::Vec2(100, 100));
+             backKey();
+             w->backCB(nullptr);
+         }},
+        {"left for another screen in the paying second", byTap,
+         [this](WheelLayer*) {
+             pm::Director::getInstance()->replaceScene(pm::Scene::create());
+             step();
+         }},
+        {"sent to the background in the paying second", byTap,
+         [](WheelLayer*) {
+             Global::GetInstance()->creditPendingGold();  // as the app does on leaving
+             Global::GetInstance()->creditPendingGold();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetGlobalRunState();
+        openPrepareWithWheel();
+        ValueSystem::GetInstance()->m_lastSpinTime.clear();
+        setGold(5);
+        WheelLayer* wheel = openWheelOn(1);  // 300 gold
+        c.spin(wheel);
+        ASSERT_EQ(wheel->getSpinState(), kSpinDone);
+        c.after(wheel);
+        advance(3);
+        EXPECT_EQ(gold(), 305);
+        EXPECT_FALSE(ValueSystem::GetInstance()->m_lastSpinTime.empty());
+    }
 }
 
 TEST_F(WheelLayerTest, ClosingBeforeTheSpinPaysNothingAndLeavesTheWheelAvailable) {
