@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,79 @@ int toMixVolume(float v) {
 
 SimpleAudioEngine* g_instance = nullptr;
 
+// SDL_mixer and the decoders it pulls in are loaded when the sound device opens, not before the
+// program starts: that linking would come before the first frame.
+struct Mixer {
+    void* library = nullptr;
+    int (*Init)(int) = nullptr;
+    void (*Quit)() = nullptr;
+    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
+    void (*CloseAudio)() = nullptr;
+    int (*AllocateChannels)(int) = nullptr;
+    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int) = nullptr;
+    void (*FreeChunk)(Mix_Chunk*) = nullptr;
+    Mix_Music* (*LoadMUS)(const char*) = nullptr;
+    void (*FreeMusic)(Mix_Music*) = nullptr;
+    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
+    int (*HaltChannel)(int) = nullptr;
+    int (*Playing)(int) = nullptr;
+    int (*Volume)(int, int) = nullptr;
+    int (*SetPanning)(int, Uint8, Uint8) = nullptr;
+    int (*PlayMusic)(Mix_Music*, int) = nullptr;
+    int (*HaltMusic)() = nullptr;
+    void (*PauseMusic)() = nullptr;
+    void (*ResumeMusic)() = nullptr;
+    int (*PlayingMusic)() = nullptr;
+    int (*VolumeMusic)(int) = nullptr;
+
+    // False, with SDL's reason, when the library or one of its calls is missing.
+    bool load() {
+        if (library) return true;
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "SDL2_mixer.dll"}) {
+            library = SDL_LoadObject(name);
+            if (library) break;
+        }
+        if (!library) return false;
+        bool found = true;
+        auto get = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                SDL_LoadFunction(library, name));
+            found = found && function;
+        };
+        get(Init, "Mix_Init");
+        get(Quit, "Mix_Quit");
+        get(OpenAudio, "Mix_OpenAudio");
+        get(CloseAudio, "Mix_CloseAudio");
+        get(AllocateChannels, "Mix_AllocateChannels");
+        get(LoadWAV_RW, "Mix_LoadWAV_RW");
+        get(FreeChunk, "Mix_FreeChunk");
+        get(LoadMUS, "Mix_LoadMUS");
+        get(FreeMusic, "Mix_FreeMusic");
+        get(PlayChannelTimed, "Mix_PlayChannelTimed");
+        get(HaltChannel, "Mix_HaltChannel");
+        get(Playing, "Mix_Playing");
+        get(Volume, "Mix_Volume");
+        get(SetPanning, "Mix_SetPanning");
+        get(PlayMusic, "Mix_PlayMusic");
+        get(HaltMusic, "Mix_HaltMusic");
+        get(PauseMusic, "Mix_PauseMusic");
+        get(ResumeMusic, "Mix_ResumeMusic");
+        get(PlayingMusic, "Mix_PlayingMusic");
+        get(VolumeMusic, "Mix_VolumeMusic");
+        if (!found) {
+            SDL_UnloadObject(library);
+            library = nullptr;
+        }
+        return found;
+    }
+};
+
+// The library stays loaded once it is: its decoders keep threads and state a reload would repeat.
+Mixer& mixer() {
+    static Mixer m;
+    return m;
+}
+
 // Names are looked up on the resource search path; a name not found there is tried as given.
 std::string resolveAudioPath(const std::string& file) {
     return FileUtils::getInstance()->fullPathForFilename(file);
@@ -40,6 +114,7 @@ struct SimpleAudioEngine::Impl {
 
     bool tried = false;
     bool open = false;
+    Mixer* mix = nullptr;  // set once loaded; every call below runs only while the device is open
     bool ownsSdlAudio = false;
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     std::unordered_set<std::string> unloadable;  // logged once, not retried every play
@@ -54,7 +129,7 @@ struct SimpleAudioEngine::Impl {
         // a short buffer there makes quitting quick.
         const char* driver = SDL_GetCurrentAudioDriver();
         const int samples = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 1024;
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, samples) == 0) return true;
+        if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, samples) == 0) return true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
@@ -63,7 +138,12 @@ struct SimpleAudioEngine::Impl {
     void ensureOpen() {
         if (tried) return;
         tried = true;
-        Mix_Init(MIX_INIT_MP3);
+        if (!mixer().load()) {
+            log(LogLevel::Error, "audio", "cannot load SDL_mixer (%s); sound is off", SDL_GetError());
+            return;
+        }
+        mix = &mixer();
+        mix->Init(MIX_INIT_MP3);
         open = tryOpen();
         if (!open) {
             log(LogLevel::Warning, "audio", "no sound device (%s); using the dummy driver", SDL_GetError());
@@ -76,27 +156,27 @@ struct SimpleAudioEngine::Impl {
         }
         ownsSdlAudio = open;
         if (open) {
-            Mix_AllocateChannels(kInitialChannels);
+            mix->AllocateChannels(kInitialChannels);
             channels.assign(kInitialChannels, Channel{});
         }
     }
 
     void close() {
         if (open) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
+            mix->HaltChannel(-1);
+            mix->HaltMusic();
         }
         for (auto& entry : chunks) {
-            if (entry.second) Mix_FreeChunk(entry.second);
+            if (entry.second) mix->FreeChunk(entry.second);
         }
         chunks.clear();
         unloadable.clear();
-        if (music) Mix_FreeMusic(music);
+        if (music) mix->FreeMusic(music);
         music = nullptr;
         musicFile.clear();
         if (open) {
-            Mix_CloseAudio();
-            Mix_Quit();
+            mix->CloseAudio();
+            mix->Quit();
         }
         if (ownsSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         open = false;
@@ -109,9 +189,9 @@ struct SimpleAudioEngine::Impl {
         ensureOpen();
         if (!open || unloadable.count(file)) return nullptr;
         std::string path = resolveAudioPath(file);
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        Mix_Chunk* chunk = mix->LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
         if (!chunk) {
-            log(LogLevel::Warning, "audio", "cannot load effect %s: %s", file.c_str(), Mix_GetError());
+            log(LogLevel::Warning, "audio", "cannot load effect %s: %s", file.c_str(), SDL_GetError());
             unloadable.insert(file);
             return nullptr;
         }
@@ -122,18 +202,18 @@ struct SimpleAudioEngine::Impl {
     int channelOf(unsigned id) const {
         if (id == 0) return -1;
         for (size_t i = 0; i < channels.size(); ++i) {
-            if (channels[i].id == id) return Mix_Playing(static_cast<int>(i)) ? static_cast<int>(i) : -1;
+            if (channels[i].id == id) return mix->Playing(static_cast<int>(i)) ? static_cast<int>(i) : -1;
         }
         return -1;
     }
 
     int startChannel(Mix_Chunk* chunk, int loops) {
-        int channel = Mix_PlayChannel(-1, chunk, loops);
+        int channel = mix->PlayChannelTimed(-1, chunk, loops, -1);
         if (channel < 0 && static_cast<int>(channels.size()) < kMaxChannels) {
             int grown = std::min(kMaxChannels, static_cast<int>(channels.size()) + 16);
-            Mix_AllocateChannels(grown);
+            mix->AllocateChannels(grown);
             channels.resize(grown);
-            channel = Mix_PlayChannel(-1, chunk, loops);
+            channel = mix->PlayChannelTimed(-1, chunk, loops, -1);
         }
         return channel;
     }
@@ -174,7 +254,7 @@ void SimpleAudioEngine::preloadEffect(const std::string& file) {
 void SimpleAudioEngine::unloadEffect(const std::string& file) {
     auto it = _impl->chunks.find(file);
     if (it == _impl->chunks.end()) return;
-    if (it->second) Mix_FreeChunk(it->second);  // halts the channels that play it
+    if (it->second) _impl->mix->FreeChunk(it->second);  // halts the channels that play it
     _impl->chunks.erase(it);
 }
 
@@ -189,25 +269,25 @@ unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float
     unsigned id = _impl->nextId++;
     if (_impl->nextId == 0) _impl->nextId = 1;
     _impl->channels[channel] = Impl::Channel{id, gain};
-    Mix_Volume(channel, _muted ? 0 : toMixVolume(gain * _effectsVolume));
+    _impl->mix->Volume(channel, _muted ? 0 : toMixVolume(gain * _effectsVolume));
     pan = std::clamp(pan, -1.0f, 1.0f);
     if (pan == 0.0f) {
-        Mix_SetPanning(channel, 255, 255);
+        _impl->mix->SetPanning(channel, 255, 255);
     } else {
         auto left = static_cast<Uint8>(pan < 0 ? 255 : 255 * (1.0f - pan));
         auto right = static_cast<Uint8>(pan > 0 ? 255 : 255 * (1.0f + pan));
-        Mix_SetPanning(channel, left, right);
+        _impl->mix->SetPanning(channel, left, right);
     }
     return id;
 }
 
 void SimpleAudioEngine::stopEffect(unsigned id) {
     int channel = _impl->channelOf(id);
-    if (channel >= 0) Mix_HaltChannel(channel);
+    if (channel >= 0) _impl->mix->HaltChannel(channel);
 }
 
 void SimpleAudioEngine::stopAllEffects() {
-    if (_impl->open) Mix_HaltChannel(-1);
+    if (_impl->open) _impl->mix->HaltChannel(-1);
 }
 
 bool SimpleAudioEngine::isEffectPlaying(unsigned id) const {
@@ -223,7 +303,7 @@ void SimpleAudioEngine::setEffectsVolume(float volume) {
     if (!_impl->open) return;
     for (size_t i = 0; i < _impl->channels.size(); ++i) {
         int volumeNow = _muted ? 0 : toMixVolume(_impl->channels[i].gain * _effectsVolume);
-        Mix_Volume(static_cast<int>(i), volumeNow);
+        _impl->mix->Volume(static_cast<int>(i), volumeNow);
     }
 }
 
@@ -232,14 +312,14 @@ void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
     _impl->ensureOpen();
     if (!_impl->open) return;
     std::string path = resolveAudioPath(file);
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    Mix_Music* music = _impl->mix->LoadMUS(path.c_str());
     if (!music) {
-        log(LogLevel::Warning, "audio", "cannot load music %s: %s", file.c_str(), Mix_GetError());
+        log(LogLevel::Warning, "audio", "cannot load music %s: %s", file.c_str(), SDL_GetError());
         return;
     }
     if (_impl->music) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(_impl->music);
+        _impl->mix->HaltMusic();
+        _impl->mix->FreeMusic(_impl->music);
     }
     _impl->music = music;
     _impl->musicFile = file;
@@ -249,38 +329,38 @@ void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) 
     if (file.empty()) return;
     preloadBackgroundMusic(file);
     if (!_impl->music || _impl->musicFile != file) return;
-    Mix_VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
+    _impl->mix->VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
     // The mixer treats 1 as "play once"; -1 repeats forever.
-    if (Mix_PlayMusic(_impl->music, loop ? -1 : 1) != 0) {
-        log(LogLevel::Warning, "audio", "cannot play music %s: %s", file.c_str(), Mix_GetError());
+    if (_impl->mix->PlayMusic(_impl->music, loop ? -1 : 1) != 0) {
+        log(LogLevel::Warning, "audio", "cannot play music %s: %s", file.c_str(), SDL_GetError());
     }
 }
 
 void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
     if (!_impl->open) return;
-    Mix_HaltMusic();
+    _impl->mix->HaltMusic();
     if (releaseData && _impl->music) {
-        Mix_FreeMusic(_impl->music);
+        _impl->mix->FreeMusic(_impl->music);
         _impl->music = nullptr;
         _impl->musicFile.clear();
     }
 }
 
 void SimpleAudioEngine::pauseBackgroundMusic() {
-    if (_impl->open) Mix_PauseMusic();
+    if (_impl->open) _impl->mix->PauseMusic();
 }
 
 void SimpleAudioEngine::resumeBackgroundMusic() {
-    if (_impl->open) Mix_ResumeMusic();
+    if (_impl->open) _impl->mix->ResumeMusic();
 }
 
 bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
-    return _impl->open && Mix_PlayingMusic();
+    return _impl->open && _impl->mix->PlayingMusic();
 }
 
 void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
     _musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (_impl->open) Mix_VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
+    if (_impl->open) _impl->mix->VolumeMusic(_muted ? 0 : toMixVolume(_musicVolume));
 }
 
 void SimpleAudioEngine::setMuted(bool muted) {
