@@ -1,8 +1,10 @@
 #include "engine/network/HttpClient.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include "engine/base/Director.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace pm::network {
@@ -23,6 +26,77 @@ namespace {
 HttpClient* g_client = nullptr;
 
 char g_deliveryTarget;  // scheduler target of the per-frame delivery
+
+// libcurl and the TLS stack under it are loaded by the first request's client, on the main thread,
+// rather than before the program starts: that linking would come before the first frame, and
+// a launch makes no request.
+struct Curl {
+    void* library = nullptr;
+    bool tried = false;
+    decltype(&::curl_global_init) global_init = nullptr;
+    decltype(&::curl_easy_init) easy_init = nullptr;
+    decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&::curl_multi_init) multi_init = nullptr;
+    decltype(&::curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&::curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&::curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&::curl_multi_perform) multi_perform = nullptr;
+    decltype(&::curl_multi_poll) multi_poll = nullptr;
+    decltype(&::curl_multi_wakeup) multi_wakeup = nullptr;
+    decltype(&::curl_multi_info_read) multi_info_read = nullptr;
+    decltype(&::curl_slist_append) slist_append = nullptr;
+    decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+
+    // Loads and starts the library once; false when it is missing or does not start. The
+    // library stays loaded: TLS stacks do not all survive being unloaded.
+    bool load() {
+        if (tried) return library != nullptr;
+        tried = true;
+        for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}) {
+            library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+            if (library) break;
+        }
+        if (!library) {
+            log(LogLevel::Error, "http", "cannot load libcurl: %s", dlerror());
+            return false;
+        }
+        bool found = true;
+        auto get = [&](auto& function, const char* name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            found = found && function;
+        };
+        get(global_init, "curl_global_init");
+        get(easy_init, "curl_easy_init");
+        get(easy_cleanup, "curl_easy_cleanup");
+        get(easy_setopt, "curl_easy_setopt");
+        get(easy_getinfo, "curl_easy_getinfo");
+        get(easy_strerror, "curl_easy_strerror");
+        get(multi_init, "curl_multi_init");
+        get(multi_cleanup, "curl_multi_cleanup");
+        get(multi_add_handle, "curl_multi_add_handle");
+        get(multi_remove_handle, "curl_multi_remove_handle");
+        get(multi_perform, "curl_multi_perform");
+        get(multi_poll, "curl_multi_poll");
+        get(multi_wakeup, "curl_multi_wakeup");
+        get(multi_info_read, "curl_multi_info_read");
+        get(slist_append, "curl_slist_append");
+        get(slist_free_all, "curl_slist_free_all");
+        if (!found || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+            log(LogLevel::Error, "http", "libcurl is unusable; requests fail");
+            dlclose(library);
+            library = nullptr;
+        }
+        return library != nullptr;
+    }
+};
+
+Curl& curl() {
+    static Curl c;
+    return c;
+}
 
 // Answers are delivered by the running Director's scheduler each frame. Registering again is a
 // no-op, and a Director made anew (tests) gets its own entry. The worker never touches the
@@ -94,7 +168,7 @@ struct HttpClient::Impl {
     size_t pending = 0;  // main thread only
 
     void start() {
-        multi = curl_multi_init();
+        multi = curl().multi_init();
         worker = std::thread([this] { run(); });
     }
 
@@ -104,40 +178,40 @@ struct HttpClient::Impl {
             finish(t);
             return;
         }
-        CURL* easy = curl_easy_init();
+        CURL* easy = curl().easy_init();
         t->easy = easy;
-        curl_easy_setopt(easy, CURLOPT_URL, t->url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.load()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(readTimeout.load()));
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
-        curl_easy_setopt(easy, CURLOPT_PRIVATE, t);
+        curl().easy_setopt(easy, CURLOPT_URL, t->url.c_str());
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+        curl().easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout.load()));
+        curl().easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(readTimeout.load()));
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, t->error);
+        curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, t);
+        curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+        curl().easy_setopt(easy, CURLOPT_HEADERDATA, t);
+        curl().easy_setopt(easy, CURLOPT_PRIVATE, t);
         for (const std::string& line : t->headers)
-            t->headerList = curl_slist_append(t->headerList, line.c_str());
-        if (t->headerList) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
-        curl_multi_add_handle(multi, easy);
+            t->headerList = curl().slist_append(t->headerList, line.c_str());
+        if (t->headerList) curl().easy_setopt(easy, CURLOPT_HTTPHEADER, t->headerList);
+        curl().multi_add_handle(multi, easy);
         active.push_back(t);
     }
 
     void complete(Transfer* t, CURLcode result) {
         long code = 0;
-        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
+        curl().easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
         HttpResponse* r = t->response;
         r->setResponseCode(code);
         if (result == CURLE_WRITE_ERROR && t->stoppedAtBody) result = CURLE_OK;
         if (t->tooLarge) {
             r->setErrorBuffer("response too large");
         } else if (result != CURLE_OK) {
-            r->setErrorBuffer(t->error[0] ? t->error : curl_easy_strerror(result));
+            r->setErrorBuffer(t->error[0] ? t->error : curl().easy_strerror(result));
         } else if (code < 200 || code > 299) {
             r->setErrorBuffer("HTTP status " + std::to_string(code));
         } else {
@@ -150,11 +224,11 @@ struct HttpClient::Impl {
 
     void release(Transfer* t) {
         if (t->easy) {
-            curl_multi_remove_handle(multi, t->easy);
-            curl_easy_cleanup(t->easy);
+            curl().multi_remove_handle(multi, t->easy);
+            curl().easy_cleanup(t->easy);
             t->easy = nullptr;
         }
-        if (t->headerList) curl_slist_free_all(t->headerList);
+        if (t->headerList) curl().slist_free_all(t->headerList);
         t->headerList = nullptr;
     }
 
@@ -173,28 +247,28 @@ struct HttpClient::Impl {
             for (Transfer* t : fresh)
                 begin(t);
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 Transfer* t = nullptr;
-                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+                curl().easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
                 complete(t, msg->data.result);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl().multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (Transfer* t : active)
             release(t);
     }
 
     void wake() {
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) curl().multi_wakeup(multi);
     }
 };
 
 HttpClient* HttpClient::getInstance() {
     if (!g_client) {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
+        curl().load();
         g_client = new HttpClient();
     }
     return g_client;
@@ -220,12 +294,13 @@ HttpClient::~HttpClient() {
     for (Transfer* t : all) {
         delete t;
     }
-    if (_impl->multi) curl_multi_cleanup(_impl->multi);
+    if (_impl->multi) curl().multi_cleanup(_impl->multi);
 }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    if (!_impl->worker.joinable()) _impl->start();
+    const bool usable = curl().load();
+    if (usable && !_impl->worker.joinable()) _impl->start();
     deliverThroughScheduler();
     auto* t = new Transfer;
     t->request = request;
@@ -235,6 +310,12 @@ void HttpClient::send(HttpRequest* request) {
     t->supported = request->getRequestType() == HttpRequest::Type::GET;
     t->headersOnly = request->isHeadersOnly();
     ++_impl->pending;
+    if (!usable) {
+        // Answered as failed on the next frame, as an unreachable server would be.
+        t->response->setErrorBuffer("no network library");
+        _impl->finish(t);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
         _impl->incoming.push_back(t);
