@@ -69,8 +69,8 @@ if [ ! -f "$deps/.fetched" ]; then
   touch "$deps/.fetched"
 fi
 
-# Without -Werror: clang may warn where the desktop compiler does not, and that must not stop the page.
-emcmake cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPELLOMAR_WERROR=OFF \
+# Warnings are errors on our sources, as in the dev build: clang finds some that gcc does not.
+emcmake cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPELLOMAR_WERROR=ON \
   -DPELLOMAR_WEB_DEPS="$deps" > "$out/configure.log" || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" -j "$(nproc)"
 mkdir -p "$out/page"

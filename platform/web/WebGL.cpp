@@ -34,6 +34,8 @@ std::unique_ptr<GLContext> GLContext::create(const Options& options, std::string
     std::unique_ptr<GLContext> result(new GLContext);
     result->context_ = reinterpret_cast<void*>(static_cast<intptr_t>(handle));
     result->es_ = true;
+    // The page has no SDL video subsystem to shut down with the context.
+    result->ownsVideo_ = false;
     return result;
 }
 
