@@ -417,6 +417,34 @@ TEST_F(Desktop, LeaderboardAndShareAlertsSpeakThePlayersLanguage) {
     table.clear();
 }
 
+TEST_F(Desktop, AHandedOnShareIsDeliveredWithItsFileAndSaysWhatTheHandlerSays) {
+    uninstallDesktopActivity();
+    DesktopActivityOptions options;
+    options.shareDir = stage.dir + "shared";
+    std::vector<std::string> delivered;
+    options.deliverShare = [&](const std::string& path) {
+        delivered.push_back(read(path));
+        return "handed on " + path.substr(path.rfind('/') + 1);
+    };
+    installDesktopActivity(options);
+    activity = getDesktopActivity();
+    const std::string camera = stage.dir + "camera.png";
+    std::ofstream(camera, std::ios::binary) << "\x89PNG fake";
+
+    Utility::share();
+    EXPECT_EQ(activity->frontAlert()->message.rfind("handed on pellomar-", 0), 0u)
+        << activity->frontAlert()->message;
+    Utility::shareScreenshot(camera);
+    EXPECT_EQ(activity->frontAlert()->message.rfind("handed on pellomar-", 0), 0u)
+        << activity->frontAlert()->message;
+    ASSERT_EQ(delivered.size(), 2u);
+    EXPECT_NE(delivered[0].find("Pellomar"), std::string::npos);
+    EXPECT_EQ(delivered[1], "\x89PNG fake");
+
+    Utility::shareScreenshot(stage.dir + "missing.png");
+    EXPECT_EQ(delivered.size(), 2u) << "nothing saved, nothing handed on";
+}
+
 TEST_F(Desktop, RateAndPromoteOpenTheirUrls) {
     Utility::rateThisApp();
     Utility::promoteOtherApp(3);

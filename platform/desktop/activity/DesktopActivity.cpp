@@ -647,6 +647,11 @@ std::string DesktopActivity::shareDir() const {
 
 namespace {
 
+std::string sharedMessage(const DesktopActivityOptions& options, const std::string& path) {
+    if (options.deliverShare) return options.deliverShare(path);
+    return savedToText(path);
+}
+
 void reportShareFinished() {
     // The phone reports a share later, from its own dialog; never from inside the call.
     pm::Director::getInstance()->getScheduler()->performFunctionInMainThread([] { nativeShareFin(); });
@@ -671,7 +676,7 @@ void DesktopActivity::share() {
     }
     pm::log(pm::LogLevel::Info, "activity", "shared to %s", path.c_str());
     a.title = tableText("Desktop_Shared");
-    a.message = savedToText(path);
+    a.message = sharedMessage(m_options, path);
     showAlert(std::move(a));
     reportShareFinished();
 }
@@ -695,7 +700,7 @@ void DesktopActivity::shareScreenshot(const std::string& source) {
     }
     pm::log(pm::LogLevel::Info, "activity", "shared the picture to %s", path.c_str());
     a.title = tableText("Desktop_Shared");
-    a.message = savedToText(path);
+    a.message = sharedMessage(m_options, path);
     showAlert(std::move(a));
     reportShareFinished();
 }

@@ -27,6 +27,9 @@ struct DesktopActivityOptions {
     bool debugLog = false;
     // Opens a URL in the player's browser; default runs xdg-open.
     std::function<void(const std::string& url)> urlOpener;
+    // Hands a saved share on (the page downloads it) and gives the alert's message; unset, the file
+    // stays where it was saved and the alert names its path.
+    std::function<std::string(const std::string& path)> deliverShare;
 };
 
 // Installs the desktop activity as the bridge's caller, and as the headless host's alert answerer
