@@ -5,7 +5,7 @@ import re
 import shutil
 
 # key -> (Chinese, English). Common_RewardOver is a format with exactly one integer conversion;
-# Desktop_SavedTo's %s stands for a file path.
+# Desktop_SavedTo's %s stands for a file path, Web_ShareDownloaded's for the downloaded file's name.
 STRINGS = {
     "Common_Cancel": ("取消", "Cancel"),
     "Common_Congras": ("恭喜！", "Congratulations!"),
@@ -26,6 +26,7 @@ STRINGS = {
     "System_ExitContent": ("确定要退出游戏吗？", "Do you really want to quit the game?"),
     "System_GooglePlayNeed": ("需要 Google Play", "Google Play needed"),
     "System_GooglePlayNeedContent": ("此功能需要 Google Play 服务。", "This feature needs Google Play services."),
+    "Web_ShareDownloaded": ("已下载 %s", "Downloaded %s"),
 }
 
 FONT_SRC = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"
