@@ -1,5 +1,6 @@
-// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Escape
-// as the back key, a hidden tab as the background, and the state dump for the page's scripts.
+// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Space as
+// a finger at the pointer, Escape and Backspace as the back key, a hidden tab as the background,
+// and the state dump for the page's scripts.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/GameApp.h"
+#include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
@@ -30,19 +32,39 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr intptr_t kMouseTouchId = 0;
+// Far above the ids fingers get, so the Space finger and a real one never share an id.
+constexpr intptr_t kSpaceTouchId = 1 << 20;
+
+bool isBackKey(const std::string& key) {
+    return key == "Escape" || key == "Backspace";
+}
 
 // JS bodies: clang-format would read them as C++.
 // clang-format off
-EM_JS(char*, pm_page_language, (), { return allocateUTF8(navigator.language || "en"); });
+// The page's choice of language, shared with its start button.
+EM_JS(char*, pm_page_language, (), { return allocateUTF8(Module.language || navigator.language || "en"); });
 EM_JS(char*, pm_page_origin, (), { return allocateUTF8(location.origin + "/"); });
 EM_JS(double, pm_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(void, pm_page_download, (const char* path), { Module.pmDownload(UTF8ToString(path)); });
 // clang-format on
 
 std::string takeString(char* text) {
     std::string result = text ? text : "";
     free(text);
     return result;
+}
+
+// Shares are kept in memory only until the browser has them as a download.
+constexpr const char* kShareDir = "/shared";
+
+std::string downloadShare(const std::string& path) {
+    pm_page_download(path.c_str());
+    const std::string name = path.substr(path.rfind('/') + 1);
+    std::string text = Global::GetInstance()->getString("Web_ShareDownloaded");
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) return text + " " + name;
+    return text.replace(at, 2, name);
 }
 
 class WebHost {
@@ -144,11 +166,19 @@ private:
             for (const auto& entry : open)
                 touch(3, entry.first, entry.second.x, entry.second.y);
             _mouseDown = false;
+            _spaceDown = false;
             _fingers.clear();
             _app.applicationDidEnterBackground();
         } else {
             _app.applicationWillEnterForeground();
         }
+    }
+
+    // Space is a finger at the mouse pointer, so every game plays from the keyboard.
+    void spaceFinger(bool down) {
+        if (down == _spaceDown) return;
+        _spaceDown = down;
+        touch(down ? 0 : 2, kSpaceTouchId, _pointer.x, _pointer.y);
     }
 
     intptr_t fingerId(long identifier, bool create) {
@@ -164,8 +194,11 @@ private:
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         auto* host = static_cast<WebHost*>(self);
-        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
+        // The canvas fills the window from its top left: page and canvas places agree, whichever
+        // element the event was bound to.
         const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+        host->_pointer = pm::Vec2(x, y);
+        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !host->_mouseDown) {
             host->_mouseDown = true;
             host->touch(0, kMouseTouchId, x, y);
@@ -203,10 +236,23 @@ private:
 
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
         auto* host = static_cast<WebHost*>(self);
-        if (std::string(e->key) != "Escape") return EM_FALSE;
-        if (!e->repeat)
-            host->_view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, type == EMSCRIPTEN_EVENT_KEYDOWN);
+        const std::string key = e->key;
+        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+        if (isBackKey(key)) {
+            if (!e->repeat) host->_view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, down);
+        } else if (key == " ") {
+            if (!e->repeat) host->spaceFinger(down);
+        } else {
+            return EM_FALSE;
+        }
+        // Taken, so Space does not scroll and Backspace does not leave the page.
         return EM_TRUE;
+    }
+
+    // Its key-up goes elsewhere once the page loses focus: a held Space must not stay down.
+    static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
+        static_cast<WebHost*>(self)->spaceFinger(false);
+        return EM_FALSE;
     }
 
     static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
@@ -230,6 +276,7 @@ private:
         emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, onTouch);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
         emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     }
@@ -240,7 +287,9 @@ private:
     pm::GLView* _view = nullptr;
     std::map<long, intptr_t> _fingers;
     std::map<intptr_t, pm::Vec2> _down;
+    pm::Vec2 _pointer;  // the mouse's last place on the canvas, in CSS pixels
     bool _mouseDown = false;
+    bool _spaceDown = false;
     bool _hidden = false;
     int _frames = 0;
     double _lastFrameMs = 0;
@@ -290,6 +339,8 @@ int main() {
 
     DesktopActivityOptions activity;
     activity.urlOpener = [](const std::string& url) { pm_page_open(url.c_str()); };
+    activity.shareDir = kShareDir;
+    activity.deliverShare = downloadShare;
     installDesktopActivity(activity);
 
     g_host = new WebHost();

@@ -42,12 +42,14 @@
     });
   }
 
-  // Shared pictures and texts leave the page as downloads.
-  function download(path) {
+  // Shared pictures and texts leave the page as downloads; the in-memory copy goes with it.
+  Module.pmDownload = function (path) {
     var bytes;
     try {
       bytes = FS.readFile(path);
+      FS.unlink(path);
     } catch (e) {
+      console.warn("pellomar: the share could not be downloaded", e);
       return;
     }
     var name = path.slice(path.lastIndexOf("/") + 1);
@@ -59,7 +61,7 @@
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-  }
+  };
 
   function inData(path) {
     return typeof path === "string" && path.indexOf("/data/") === 0;
@@ -84,12 +86,23 @@
     var rename = FS.rename;
     FS.rename = function (from, to) {
       var result = rename.apply(this, arguments);
-      if (inData(to)) {
-        persist();
-        if (to.indexOf("/data/shared/") === 0) download(to);
-      }
+      if (inData(to)) persist();
       return result;
     };
+  }
+
+  // Earlier pages kept every share in the stored folder; they were downloaded long ago.
+  function forgetOldShares() {
+    var dir = "/data/shared";
+    try {
+      FS.readdir(dir).forEach(function (name) {
+        if (name !== "." && name !== "..") FS.unlink(dir + "/" + name);
+      });
+      FS.rmdir(dir);
+    } catch (e) {
+      return;
+    }
+    persist();
   }
 
   Module.preRun = Module.preRun || [];
@@ -99,6 +112,7 @@
     addRunDependency("pellomar-storage");
     FS.syncfs(true, function (error) {
       if (error) console.warn("pellomar: the stored save could not be read", error);
+      forgetOldShares();
       watchWrites();
       removeRunDependency("pellomar-storage");
     });
