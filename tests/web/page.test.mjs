@@ -1,5 +1,6 @@
 // The browser page in Debian's Chromium (software WebGL): splash, carousel, prepare screen, a bird
-// run to its score board, a share reward, then a reload that must find the save kept.
+// run to its score board, a share reward, then a reload that must find the save kept; and the
+// same run in Chinese.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
 import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
@@ -102,43 +103,52 @@ async function tapUntil(page, x, y, what, check) {
   return waitForDump(page, what, check, 1000);
 }
 
-async function start(page) {
+// Loads the page, records what its start button says while it loads, and clicks it once ready.
+async function start(page, picture = null) {
   await page.goto(baseUrl);
   const button = page.locator("#start");
   await button.waitFor();
   await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  const said = await page.evaluate(() => [...window.startTexts, document.getElementById("start").textContent]);
+  if (picture) await page.screenshot({ path: join(outDir, `${picture}.png`) });
   await button.click();
+  return said;
 }
 
-test("splash to a bird run's board, then a reload keeps the save", { timeout: 240000 }, async () => {
+async function newContext(options = {}) {
   const context = await browser.newContext({
     viewport: { width: 360, height: 640 },
     acceptDownloads: true,
     hasTouch: true,
+    ...options,
   });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  const consoleLines = [];
-  page.on("console", (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
-  page.on("response", (r) => {
-    if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
+  await context.addInitScript(() => {
+    window.startTexts = [];
+    document.addEventListener("DOMContentLoaded", () => {
+      const button = document.getElementById("start");
+      window.startTexts.push(button.textContent);
+      new MutationObserver(() => window.startTexts.push(button.textContent)).observe(button, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
   });
+  return context;
+}
 
-  await start(page);
-  const fresh = await waitForDump(page, "splash", (d) => d.frame > 10 && d.scene !== "");
-  await page.waitForTimeout(500);
-  await shot(page, "01_splash");
-
+// From the fresh page's intro to a bird run's score board, flapping by Space; screenshots are
+// named with the prefix. Returns the frame times measured over the run.
+async function birdRun(page, prefix) {
   const intro = await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
   assert.equal(intro.scene, "HelloWorld");
   await tapUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false && d.mainPage.page === 0);
   await page.waitForTimeout(500);
-  await shot(page, "02_carousel");
+  await shot(page, `${prefix}02_carousel`);
 
   await tapUntil(page, 320, 568, "prepare screen", (d) => d.scene === "PrepareLayer");
   await page.waitForTimeout(800);
-  await shot(page, "03_prepare");
+  await shot(page, `${prefix}03_prepare`);
 
   await tapUntil(page, 180, 442, "bird game", (d) => d.scene === "BirdGame" && d.game && d.game.state === 0);
   // Frame times over the run, as the page's own loop measured them.
@@ -152,8 +162,22 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
     };
     window.frameRequest = requestAnimationFrame(sample);
   });
-  await tapUntil(page, 320, 568, "the first flap", (d) => d.game && d.game.state !== 0);
-  await shot(page, "04_playing");
+  // Space is a finger at the pointer: down on press, up on release.
+  const at = await page.evaluate(() => window.pellomar.designToPage(320, 568));
+  await page.mouse.move(at.x, at.y);
+  let flapped = null;
+  for (let i = 0; i < 8 && !flapped; ++i) {
+    await page.keyboard.down("Space");
+    await page.waitForTimeout(80);
+    await page.keyboard.up("Space");
+    flapped = await waitForDump(page, "the first flap", (d) => d.game && d.game.state !== 0, 1500).catch(() => null);
+  }
+  flapped = flapped || (await waitForDump(page, "the first flap", (d) => d.game && d.game.state !== 0, 1000));
+  assert.ok(
+    flapped.game.sounds.some((s) => s.name === "sfx_wing"),
+    `no flap sound after Space: ${JSON.stringify(flapped.game.sounds)}`,
+  );
+  await shot(page, `${prefix}04_playing`);
   const board = await waitForDump(page, "score board", (d) => d.game && d.game.state === 2, 60000);
   assert.equal(board.game.lives, 0);
   const times = await page.evaluate(() => {
@@ -162,7 +186,46 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
     return { work: window.frameTimes.filter((t) => t > 0), gaps };
   });
   await page.waitForTimeout(1500);
-  await shot(page, "05_board");
+  await shot(page, `${prefix}05_board`);
+  return times;
+}
+
+// Presses a key until the dump shows its effect: a screen may not take keys at once.
+async function pressUntil(page, key, what, check) {
+  for (let i = 0; i < 8; ++i) {
+    await page.waitForTimeout(500);
+    await page.keyboard.press(key);
+    try {
+      return await waitForDump(page, what, check, 1500);
+    } catch {
+      // not yet: press again
+    }
+  }
+  return waitForDump(page, what, check, 1000);
+}
+
+test("splash to a bird run's board, then a reload keeps the save", { timeout: 240000 }, async () => {
+  const context = await newContext({ locale: "en-US" });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  const consoleLines = [];
+  page.on("console", (m) => consoleLines.push(`${m.type()}: ${m.text()}`));
+  page.on("response", (r) => {
+    if (r.status() >= 400) errors.push(`${r.status()} ${r.url()}`);
+  });
+
+  const said = await start(page, "00_start");
+  assert.equal(said.at(-1), "Click to play");
+  assert.ok(
+    said.some((t) => /^Loading… \d+%$/.test(t)),
+    `the button never showed how much had loaded: ${JSON.stringify(said)}`,
+  );
+  const fresh = await waitForDump(page, "splash", (d) => d.frame > 10 && d.scene !== "");
+  await page.waitForTimeout(500);
+  await shot(page, "01_splash");
+
+  const times = await birdRun(page, "");
   // The run's effects went through Web Audio: the browser decoded the mp3 files.
   const sound = await page.evaluate(() => ({
     state: Module.pmAudio.context.state,
@@ -176,12 +239,22 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   await page.waitForTimeout(800);
   const download = page.waitForEvent("download", { timeout: 20000 });
   await tap(page, 320, 70);
-  assert.match((await download).suggestedFilename(), /^pellomar-.*\.txt$/);
+  const downloaded = (await download).suggestedFilename();
+  assert.match(downloaded, /^pellomar-.*\.txt$/);
   for (let i = 0; i < 2; ++i) {
-    await waitForDump(page, "share alert", (d) => d.alerts.length > 0);
+    await waitForDump(page, "share alert", (d) => d.alerts.length > i);
+    if (i === 1) await shot(page, "06_shared");
     assert.ok(await page.evaluate(() => window.pellomar.answer("OK")), "no OK button on the alert");
     await page.waitForTimeout(300);
   }
+  const shareAlert = (await waitForDump(page, "share alerts", () => true)).alerts[0];
+  assert.equal(shareAlert.message, `Downloaded ${downloaded}`);
+  // The shared file lived in memory only until the download, never in the stored folder.
+  const kept = await page.evaluate(() => ({
+    memory: Module.FS.readdir("/shared").filter((n) => n !== "." && n !== ".."),
+    stored: Module.FS.readdir("/data").includes("shared"),
+  }));
+  assert.deepEqual(kept, { memory: [], stored: false });
   const paid = await waitForDump(page, "share reward", (d) => d.slots[1] === fresh.slots[1] + 500);
   await page.evaluate(() => window.pellomar.storageIdle());
 
@@ -207,17 +280,13 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   }
   await waitForDump(page, "prepare screen by finger", (d) => d.scene === "PrepareLayer", 1000);
   const backHome = (d) => d.scene === "HelloWorld" && d.mainPage && d.mainPage.intro === false;
-  for (let i = 0; i < 8; ++i) {
-    await page.waitForTimeout(500);
-    await page.keyboard.press("Escape");
-    try {
-      await waitForDump(page, "back key", backHome, 1500);
-      break;
-    } catch {
-      // the screen may not take keys yet
-    }
-  }
-  await waitForDump(page, "back key", backHome, 1000);
+  await pressUntil(page, "Escape", "Escape as the back key", backHome);
+  // Backspace is the back key too: on the main page it asks whether to quit.
+  const asked = await pressUntil(page, "Backspace", "Backspace as the back key", (d) =>
+    d.alerts.some((a) => a.title === "Quit"),
+  );
+  assert.equal(asked.alerts.at(-1).message, "Do you really want to quit the game?");
+  assert.ok(await page.evaluate(() => window.pellomar.answer("No")), "no No button on the quit alert");
 
   const setHidden = (hidden) =>
     page.evaluate((h) => {
@@ -251,5 +320,34 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   writeFileSync(join(outDir, "console.txt"), consoleLines.join("\n") + "\n");
   writeFileSync(join(outDir, "report.json"), JSON.stringify(report, null, 2) + "\n");
   assert.ok(times.work.length > 30, `too few frames measured (${times.work.length})`);
+  await context.close();
+});
+
+test("the page in Chinese, and a language asked for in the address", { timeout: 240000 }, async () => {
+  const context = await newContext({ locale: "zh-CN" });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+
+  const said = await start(page, "zh_00_start");
+  assert.equal(said.at(-1), "点击开始");
+  assert.ok(said.some((t) => /^加载中… \d+%$/.test(t)), `no progress in Chinese: ${JSON.stringify(said)}`);
+  await waitForDump(page, "splash", (d) => d.frame > 10 && d.scene !== "");
+  await page.waitForTimeout(500);
+  await shot(page, "zh_01_splash");
+  await birdRun(page, "zh_");
+  await tapUntil(page, 190, 358, "back on the prepare screen", (d) => d.scene === "PrepareLayer");
+  const asksToQuit = (d) => d.alerts.some((a) => a.title === "退出");
+  const home = await pressUntil(page, "Backspace", "the back key", (d) => d.scene === "HelloWorld");
+  assert.ok(!asksToQuit(home), "the prepare screen's back key asked to quit");
+  const quit = await pressUntil(page, "Backspace", "the quit question", asksToQuit);
+  assert.equal(quit.alerts.at(-1).message, "确定要退出游戏吗？");
+  assert.ok(await page.evaluate(() => window.pellomar.answer("否")), "no 否 button on the quit alert");
+
+  // The address overrides the browser's language.
+  await page.goto(baseUrl + "?lang=en");
+  await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  assert.equal(await page.locator("#start").textContent(), "Click to play");
+  assert.deepEqual(errors, []);
   await context.close();
 });
