@@ -11,12 +11,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/gl/GLContext.h"
+#include "engine/gl/GLRenderBackend.h"
 
 extern char** environ;
 
@@ -32,10 +37,9 @@ struct RunResult {
 
 // Runs the program in `dir` and waits for it. When `marker` is given, also notes how long after the
 // start that file appeared in `dir`.
-RunResult runProgram(const std::vector<std::string>& args, const std::string& dir,
-                     const std::string& marker = "", double* markerSeconds = nullptr) {
+RunResult runBinary(std::string binary, const std::vector<std::string>& args, const std::string& dir,
+                    const std::string& marker = "", double* markerSeconds = nullptr) {
     std::vector<char*> argv;
-    std::string binary = PELLOMAR_BINARY;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
     for (std::string& a : copy) {
@@ -74,6 +78,11 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& di
     result.peakRssKb = usage.ru_maxrss;
     posix_spawn_file_actions_destroy(&actions);
     return result;
+}
+
+RunResult runProgram(const std::vector<std::string>& args, const std::string& dir,
+                     const std::string& marker = "", double* markerSeconds = nullptr) {
+    return runBinary(PELLOMAR_BINARY, args, dir, marker, markerSeconds);
 }
 
 std::string freshDir(const char* name) {
@@ -126,37 +135,119 @@ void BM_StartToFirstFrameNullBackend(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrameNullBackend)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The whole scripted loop; the counter is the peak resident memory. With its screenshots it draws
-// on the off-screen GL context; without them (range 0) on the null backend, which is the game's own
-// share of the memory.
+// The floor under the launch: a fresh process of this program that only makes the off-screen
+// context and the GL backend and draws one empty frame, timed as the launch is (to a file written
+// after the frame). The launch's figure less this one is what the game itself adds.
+constexpr const char* kBareProbe = "--bare-context-frame";
+
+int bareContextFrame(const char* marker) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    pm::GLContext::Options options;
+    std::string error;
+    std::unique_ptr<pm::GLContext> context = pm::GLContext::create(options, &error);
+    std::unique_ptr<pm::GLRenderBackend> backend;
+    if (context) backend = pm::GLRenderBackend::create(pm::Size(640, 1136), &error);
+    if (!backend) {
+        std::fprintf(stderr, "no off-screen GL: %s\n", error.c_str());
+        return 1;
+    }
+    backend->beginFrame(pm::Color4F(0, 0, 0, 1));
+    backend->endFrame();
+    std::ofstream(marker) << "drawn\n";
+    return 0;
+}
+
+void BM_BareContextFirstFrame(benchmark::State& state) {
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    for (auto _ : state) {
+        const std::string dir = freshDir("pm_bench_bare");
+        double firstFrame = -1;
+        const RunResult r = runBinary(self, {kBareProbe, "drawn.txt"}, dir, "drawn.txt", &firstFrame);
+        if (r.exitCode != 0 || firstFrame < 0) {
+            state.SkipWithError("the bare context failed; see stderr.txt in the bench directory");
+            break;
+        }
+        state.SetIterationTime(firstFrame);
+    }
+}
+BENCHMARK(BM_BareContextFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+fs::path loopSource() {
+    return fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
+}
+
+// The loop script without its screenshots, written into `dir`. With `sampleEvery`, a dump every
+// that many frames (sample_NNNN.json); with `gl`, one screenshot of the first frame, which is what
+// makes the run draw on the off-screen GL context.
+std::string loopScript(const std::string& dir, int sampleEvery = 0, bool gl = false) {
+    std::vector<std::pair<int, std::string>> lines;
+    std::ifstream in(loopSource());
+    int last = 0;
+    for (std::string line; std::getline(in, line);) {
+        int frame = 0;
+        if (std::sscanf(line.c_str(), "%d", &frame) != 1 || line.find(" shot ") != std::string::npos)
+            continue;
+        lines.emplace_back(frame, line);
+        last = std::max(last, frame);
+    }
+    if (gl) lines.emplace_back(1, "1 shot first.png");
+    for (int frame = sampleEvery; sampleEvery > 0 && frame <= last; frame += sampleEvery) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sample_%04d.json", frame);
+        lines.emplace_back(frame, std::to_string(frame) + " dump " + name);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    const std::string path = dir + "/loop.script";
+    std::ofstream out(path);
+    for (const auto& line : lines)
+        out << line.second << "\n";
+    return path;
+}
+
+// The most texture bytes alive in any of the sampled dumps in `dir`.
+double peakTextureBytes(const std::string& dir) {
+    double peak = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().filename().string().rfind("sample_", 0) != 0) continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\"textureBytes\": ");
+        if (at != std::string::npos) peak = std::max(peak, std::atof(text.c_str() + at + 16));
+    }
+    return peak;
+}
+
+// The whole scripted loop, twice: on the null backend, which holds no pixels, and on the off-screen
+// GL context. The null run's peak resident memory is the game's own; the texture bytes are the
+// most alive in a dump taken every ten frames; what the GL run holds beyond both is the driver's
+// own (its code, buffers, and any copy or wider layout it keeps of our textures). The peaks are
+// not all at the same frame, so the split is an estimate.
 void BM_LoopPeakMemory(benchmark::State& state) {
     prepareEnvironment();
-    const bool pictures = state.range(0) != 0;
-    const fs::path source =
-        fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
-    RunResult last;
+    RunResult gl, null;
+    double textureBytes = 0;
     for (auto _ : state) {
-        const std::string dir = freshDir("pm_bench_loop");  // a fresh save each time
-        std::string script = source.string();
-        if (!pictures) {
-            script = dir + "/noshots.script";
-            std::ifstream in(source);
-            std::ofstream out(script);
-            for (std::string line; std::getline(in, line);) {
-                if (line.find(" shot ") == std::string::npos) out << line << "\n";
-            }
-        }
-        last = runProgram(
-            {"--headless", "--mute", "--data-dir", "data", "--script", script, "--dump", "dump.json"}, dir);
-        state.SetIterationTime(last.seconds);
-        if (last.exitCode != 0) {
+        const std::string nullDir = freshDir("pm_bench_loop_null");  // a fresh save each time
+        null = runProgram({"--headless", "--mute", "--data-dir", "data", "--script", loopScript(nullDir, 10)},
+                          nullDir);
+        const std::string glDir = freshDir("pm_bench_loop_gl");
+        gl = runProgram(
+            {"--headless", "--mute", "--data-dir", "data", "--script", loopScript(glDir, 10, true)}, glDir);
+        state.SetIterationTime(gl.seconds);
+        if (null.exitCode != 0 || gl.exitCode != 0) {
             state.SkipWithError("the loop script failed");
             break;
         }
+        textureBytes = peakTextureBytes(nullDir);
     }
-    state.counters["peak_rss_MB"] = last.peakRssKb / 1024.0;
+    const double mb = 1024.0;
+    state.counters["peak_rss_MB"] = gl.peakRssKb / mb;
+    state.counters["game_rss_MB"] = null.peakRssKb / mb;
+    state.counters["texture_MB"] = textureBytes / (1024.0 * 1024.0);
+    state.counters["driver_MB"] = (gl.peakRssKb - null.peakRssKb) / mb - textureBytes / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_LoopPeakMemory)->Arg(1)->Arg(0)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoopPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The longest frame of each screen change of the scripted loop, in main-thread milliseconds (input
 // handling included), from the program's own frame times. Goal: 16.7 ms or less everywhere.
@@ -171,19 +262,10 @@ void BM_ScreenChangeLongestFrame(benchmark::State& state) {
         {"prepare_to_game", 435, 500}, {"board_to_prepare", 815, 870},  {"change_game_to_main", 1045, 1100},
         {"whole_loop", 2, 1200},
     };
-    const fs::path source =
-        fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
     std::vector<double> longest(std::size(changes), 0);
     for (auto _ : state) {
         const std::string dir = freshDir("pm_bench_changes");
-        const std::string script = dir + "/noshots.script";
-        {
-            std::ifstream in(source);
-            std::ofstream out(script);
-            for (std::string line; std::getline(in, line);) {
-                if (line.find(" shot ") == std::string::npos) out << line << "\n";
-            }
-        }
+        const std::string script = loopScript(dir);
         RunResult r = runProgram(
             {"--headless", "--mute", "--data-dir", "data", "--script", script, "--frame-times", "times.txt"},
             dir);
@@ -210,4 +292,11 @@ BENCHMARK(BM_ScreenChangeLongestFrame)->UseManualTime()->Unit(benchmark::kMillis
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == kBareProbe) return bareContextFrame(argv[2]);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

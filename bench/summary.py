@@ -60,8 +60,11 @@ def main(argv):
 
     rows = []
 
-    def row(name, value, unit, goal, note=""):
-        shown = "not measured" if value is None else f"{value:.1f} {unit}"
+    def row(name, value, unit, goal, note="", digits=1):
+        shown = "not measured" if value is None else f"{value:.{digits}f} {unit}".rstrip()
+        if goal is None:
+            rows.append((name, shown, "", note))
+            return
         verdict = "" if value is None else ("  (met)" if value <= goal else "  (over)")
         rows.append((name, shown, f"goal {goal:g} {unit}{verdict}", note))
 
@@ -70,6 +73,8 @@ def main(argv):
         "" if bare_ms is None else f"bare context and first frame: {bare_ms:.1f} ms")
     row("grid frame, 1 100 blocks", figure(grid, "frame_cpu_us"), "us", 20)
     row("longest frame of the loop", figure(changes, "whole_loop_ms"), "ms", 16.7)
+    cipher = median_of(report_dir, "bench_core_save", "BM_CipherOverOpenSsl/10240")
+    row("save cipher / OpenSSL", figure(cipher, "ratio"), "", None, "without AES-NI, on a save's 10 KB", 2)
     row("page download", page_mb, "MB", 8, "" if web_report and os.path.exists(web_report)
         else "run scripts/test.sh first for the page's figures")
 
