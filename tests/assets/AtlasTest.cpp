@@ -99,7 +99,7 @@ TEST_F(AtlasTest, PlaySpritesHaveTheSizesTheGamesAssume) {
         {4, "escape_obs.png", 64, 64, 64, 64},
         {4, "escape_obs_white.png", 64, 64, 64, 64},
         {4, "escape_outer.png", 600, 660, 600, 660},
-        {4, "escape_inner.png", 500, 560, 500, 560},
+        {4, "escape_inner.png", 450, 510, 450, 510},
         {5, "egg_pipe.png", 504, 700, 60, 140},       // from a gap at x 560 to the left edge
         {6, "cat_lighton.png", 60, 200, 1050, 1120},  // catch point 0.92 h + 14 about 1010 below the pivot
         {6, "cat_lightoff.png", 60, 200, 1050, 1120},

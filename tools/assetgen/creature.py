@@ -8,12 +8,13 @@ import math
 from . import style as S
 
 
-def _body_path(shape, cx, cy, r):
+def _body_path(shape, cx, cy, r, girth=1.0):
     def path(c):
         if shape == "egg":
+            g = girth
             c.move_to(cx, cy - r * 1.22)
-            c.curve_to(cx + r * 0.95, cy - r * 1.2, cx + r * 1.05, cy + r, cx, cy + r * 0.98)
-            c.curve_to(cx - r * 1.05, cy + r, cx - r * 0.95, cy - r * 1.2, cx, cy - r * 1.22)
+            c.curve_to(cx + r * 0.95 * g, cy - r * 1.2, cx + r * 1.05 * g, cy + r, cx, cy + r * 0.98)
+            c.curve_to(cx - r * 1.05 * g, cy + r, cx - r * 0.95 * g, cy - r * 1.2, cx, cy - r * 1.22)
             c.close_path()
         elif shape == "square":
             S.rrect(c, cx - r, cy - r * 0.95, 2 * r, 1.95 * r, r * 0.45)
@@ -91,7 +92,7 @@ def draw_figure(c, f, cx, cy, r, phase=0.0, mood=None, facing=1):
             S.shade(c, lambda c: S.ellipse(c, fx + r * 0.1, fy, r * 0.3, r * 0.17), fc, flat=True)
 
     # body
-    body = _body_path(shape, cx, cy, r)
+    body = _body_path(shape, cx, cy, r, f.get("girth", 1.0))
     S.shade(c, body, col)
     belly = f.get("belly")
     if belly:
@@ -257,3 +258,29 @@ def icon(img, size=60):
     k = (d - 10) / max(crop.width, crop.height)
     fig = S.scaled(crop, k)
     return S.drop_shadow(S.over_center(badge, fig, d / 2, d / 2), 0, 2, 2, 0.3, pad=4)
+
+
+def _drawn_box(f, r, phase, mood, facing):
+    """The alpha >= 128 box of figure f drawn at radius r, relative to its centre point."""
+    size = int(r * 6) + 40
+    img = figure(f, size, size, r=r, cx=size / 2, cy=size / 2, phase=phase, mood=mood, facing=facing)
+    x0, y0, x1, y1 = img.getchannel("A").point(lambda v: 255 if v >= 128 else 0).getbbox()
+    return x0 - size / 2, y0 - size / 2, x1 - size / 2, y1 - size / 2
+
+
+def fit(f, box, phase=0.0, mood=None, facing=1, align=(0.5, 0.5), r=None):
+    """(r, cx, cy) that draw figure f as large as fits inside box (x0, y0, x1, y1, in image pixels),
+    its drawn outline touching the box on the tighter axis and placed by align on the other
+    (0 the left or top side, 1 the right or bottom); given r, only placed. Pass the same phase for
+    every frame of a loop so the figure keeps its size."""
+    bx0, by0, bx1, by1 = box
+    fixed = r is not None
+    r = r or 30.0
+    for _ in range(0 if fixed else 3):  # the outline is not scaled with r, so settle in a few steps
+        x0, y0, x1, y1 = _drawn_box(f, r, phase, mood, facing)
+        r *= min((bx1 - bx0) / (x1 - x0), (by1 - by0) / (y1 - y0))
+    x0, y0, x1, y1 = _drawn_box(f, r, phase, mood, facing)
+    ax, ay = align
+    cx = bx0 - x0 + ((bx1 - bx0) - (x1 - x0)) * ax
+    cy = by0 - y0 + ((by1 - by0) - (y1 - y0)) * ay
+    return r, cx, cy

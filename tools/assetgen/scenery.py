@@ -44,10 +44,14 @@ def hills(c, w, h, base_y, amp, colour, waves=2, phase=0.0, outline=True):
             c.line_to(i, y)
         c.line_to(w, h + 5)
         c.close_path()
+    def ridge(c):  # the top line only: outlined sides would show at every seam between pieces
+        for i in range(0, w + 1, 4):
+            y = base_y - amp * (0.5 + 0.5 * math.sin(2 * math.pi * (i / w * waves + phase)))
+            (c.line_to if i else c.move_to)(i, y)
     light, mid, dark = S.col(colour)
     S.fill(c, path, mid)
     if outline:
-        S.stroke(c, path, dark, 2.5)
+        S.stroke(c, ridge, dark, 2.5)
 
 
 def skyline(c, w, base_y, rng, colour, hmin=30, hmax=110, width=(22, 44), windows=True):

@@ -18,7 +18,10 @@ ROLES = [
 
 FW, FH = 180, 190       # the batter stands centred at (105, ground + 94): feet on the frame's bottom
 R, CX, CY = 40, 70, 138
-SWING = [-35, -80, 20, 80, -35]  # bat angle per frame (degrees from straight up, clockwise)
+SWING = [-35, -80, 20, 58, -35]  # bat angle per frame (degrees from straight up, clockwise)
+# A ball is struck when it is within 48 across of the point 20 ahead of and 10 below the batter,
+# at any height: at the swing's flat frame the bat's end reaches that far, 68 ahead and 10 below.
+BAT = 65
 
 
 def background():
@@ -54,10 +57,10 @@ def background():
 def bat(c, angle):
     a = math.radians(angle)
     hx, hy = CX + R * 0.55, CY + R * 0.2
-    ex, ey = hx + math.sin(a) * 96, hy - math.cos(a) * 96
+    ex, ey = hx + math.sin(a) * BAT, hy - math.cos(a) * BAT
     S.stroke(c, lambda c: (c.move_to(hx, hy), c.line_to(ex, ey)), S.OUTLINE, 15)
     S.stroke(c, lambda c: (c.move_to(hx, hy), c.line_to(ex, ey)), S.col("tan")[1], 9)
-    mx, my = hx + math.sin(a) * 40, hy - math.cos(a) * 40
+    mx, my = hx + math.sin(a) * BAT * 0.42, hy - math.cos(a) * BAT * 0.42
     S.stroke(c, lambda c: (c.move_to(mx, my), c.line_to(ex, ey)), S.OUTLINE, 21)
     S.stroke(c, lambda c: (c.move_to(mx, my), c.line_to(ex, ey)), S.col("brown")[1], 14)
     S.shade(c, lambda c: S.ellipse(c, hx, hy, 9, 9), "skin", flat=True)

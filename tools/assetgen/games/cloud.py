@@ -34,9 +34,10 @@ def background():
 
 
 def platform_cloud():
-    """The walkable top is at the frame's vertical centre, where the row's line runs."""
+    """The walkable top is at the frame's vertical centre, where the row's line runs. A figure
+    stands while its feet are within 55 of the cloud's centre, so the puffs end there."""
     w, h = 136, 120
-    puffs = [(30, 86, 22), (56, 76, 26), (84, 74, 24), (106, 84, 20), (68, 90, 30)]
+    puffs = [(36, 86, 20), (58, 76, 26), (82, 74, 24), (100, 84, 20), (68, 90, 30)]
 
     def paint(c):
         light, mid, dark = S.col("white")
@@ -65,12 +66,17 @@ def build(g):
     g.add("cloud_cloud.png", platform_cloud())
     g.add("cloud_arrow.png", arrow())
     for r, (f, names) in enumerate(ROLES, 1):
-        # feet on the bottom edge: the figure stands on its anchor (0.5, 0)
-        stand = [C.figure(f, 96, 104, r=32 - k, cx=48, cy=63 + k, phase=0) for k in (0, 1)]
+        # feet on the bottom edge, standing or leaping: the figure stands on its anchor (0.5, 0),
+        # the point the game lands on a cloud
+        stand = []
+        for k in (0, 1):
+            size, _, cy = C.fit(f, (0, 0, 96, 104), align=(0.5, 1), r=32 - k)
+            stand.append(C.figure(f, 96, 104, r=size, cx=48, cy=cy, phase=0))
         g.role(r, stand, 0.3, names)
         jump = []
         for i, p in enumerate((0.25, 0.75)):
-            img = C.figure(f, 96, 104, r=30, cx=48, cy=56, phase=p, mood="happy")
+            size, _, cy = C.fit(f, (0, 0, 96, 104), phase=p, mood="happy", align=(0.5, 1), r=30)
+            img = C.figure(f, 96, 104, r=size, cx=48, cy=cy, phase=p, mood="happy")
             jump.append(g.add("cloud_role%d_jump_%d.png" % (r, i), img))
         g.anims.add("cloud%djump" % r, jump, 0.1)
     g.story(["点击屏幕向上跳，", "落在上一层的云朵上得一分。", "云朵会左右飘动，", "掉下去会损失一条命！"],

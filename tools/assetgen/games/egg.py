@@ -9,11 +9,18 @@ from .. import style as S
 from .. import creature as C
 from .. import scenery as Y
 
+# plump, so the egg fills more of the box the game tests it as
 ROLES = [
-    ({"colour": "white", "shape": "egg"}, ("蛋蛋", "Eggy")),
-    ({"colour": "gold", "shape": "egg", "hat": "crown"}, ("金蛋", "Goldie")),
-    ({"colour": "lime", "shape": "egg", "spots": "green", "ears": "horns"}, ("恐龙蛋", "Dino")),
+    ({"colour": "white", "shape": "egg", "girth": 1.25}, ("蛋蛋", "Eggy")),
+    ({"colour": "gold", "shape": "egg", "hat": "crown", "girth": 1.25}, ("金蛋", "Goldie")),
+    ({"colour": "lime", "shape": "egg", "spots": "green", "ears": "horns", "girth": 1.25}, ("恐龙蛋", "Dino")),
 ]
+
+# The egg dies when it comes within 104 of a pair's line and its centre is more than 8.35 off the
+# gap's (gap edges 56.6 from the centre, the pipe's cap 2 in from its end, the pipe 92 thick):
+# it is drawn 100 x 116, the box that touches the pipes exactly there.
+FW, FH = 108, 124
+BOX = (4, 4, 104, 120)
 
 
 def background():
@@ -63,28 +70,28 @@ def hpipe(w=560, h=96, colour="pink"):
 
 
 def cracked(f):
-    w, h = 96, 112
-    r = 38
+    w, h = FW, FH
+    r, cx, cy = C.fit(f, BOX, mood="hurt")
 
     def extra(c):
-        cx, cy = 48, 62
         pts = [(cx - r * 1.0, cy - 4), (cx - 20, cy - 16), (cx - 8, cy + 2), (cx + 6, cy - 18), (cx + 20, cy),
                (cx + r * 1.0, cy - 10)]
         S.stroke(c, lambda c: (c.move_to(*pts[0]), [c.line_to(*p) for p in pts[1:]]), width=4)
         for dx, dy in ((-30, -40), (28, -34)):
             S.shade(c, lambda c: S.poly(c, [(cx + dx, cy + dy), (cx + dx + 14, cy + dy - 10), (cx + dx + 10, cy + dy + 8)]),
                     "white", flat=True)
-    return C.figure(f, w, h, r=r, cx=48, cy=62, mood="hurt", extra=extra)
+    return C.figure(f, w, h, r=r, cx=cx, cy=cy, mood="hurt", extra=extra)
 
 
 def build(g):
     g.bg("egg_bg.png", background())
     g.add("egg_pipe.png", hpipe(), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
+        size, cx, cy = C.fit(f, BOX)
         frames = []
         for p in (0.0, 0.25, 0.5, 0.75):
-            tilt = math.sin(2 * math.pi * p) * 6
-            frames.append(S.rotate(C.figure(f, 96, 112, r=38, cx=48, cy=62, phase=p), tilt))
+            tilt = math.sin(2 * math.pi * p) * 4
+            frames.append(S.rotate(C.figure(f, FW, FH, r=size, cx=cx, cy=cy, phase=p), tilt))
         g.role(r, frames, 0.12, names)
         if r == 1:
             g.add("egg_die.png", cracked(f))

@@ -8,11 +8,12 @@ from .. import style as S
 from .. import creature as C
 from .. import scenery as Y
 
+# Wide bodies and low ears, so each figure fills the 50 x 50 box the game collides it as.
 ROLES = [
-    ({"colour": "sky", "shape": "round", "mood": "scared", "antenna": True, "hat": "antenna",
+    ({"colour": "sky", "shape": "wide", "mood": "scared", "antenna": True, "hat": "antenna",
       "hat_colour": "yellow"}, ("小蓝", "Blip")),
-    ({"colour": "pink", "shape": "round", "mood": "scared", "ears": "bunny"}, ("桃桃", "Peach")),
-    ({"colour": "lime", "shape": "square", "mood": "scared", "ears": "horns", "spots": "green"}, ("怪怪", "Gobo")),
+    ({"colour": "pink", "shape": "wide", "mood": "scared", "ears": "mouse"}, ("桃桃", "Peach")),
+    ({"colour": "lime", "shape": "wide", "mood": "scared", "ears": "horns", "spots": "green"}, ("怪怪", "Gobo")),
 ]
 
 
@@ -79,12 +80,17 @@ def build(g):
     g.add("escape_star.png", starfield(), trim=False)
     g.add("escape_obs.png", square(), trim=False)
     g.add("escape_obs_white.png", square(white=True), trim=False)
-    g.add("escape_outer.png", frame_outline(600, "pink", 8), trim=False)
-    g.add("escape_inner.png", frame_outline(500, "sky", 4, dashed=True), trim=False)
+    # Squares (64 x 64) bounce when their edge reaches 300 from the middle: the pink line's inner
+    # edge lies there. The figure collides as 50 x 50 and dies with its centre 200 from the middle,
+    # so the dashed line is centred 225 out: touching it is leaving.
+    g.add("escape_outer.png", frame_outline(600 + 12, "pink", 8), trim=False)
+    g.add("escape_inner.png", frame_outline(450, "sky", 4, dashed=True), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
+        # drawn to its 50 x 50 box at its largest breath
+        size, cx, cy = C.fit(f, (7, 7, 57, 57))
         frames = []
         for p in (0.0, 0.33, 0.66):
-            img = C.figure(f, 64, 64, r=21 + 1.5 * ((p * 3) % 2), cx=32, cy=34, phase=p)
+            img = C.figure(f, 64, 64, r=size * (1 - 0.03 * (2 - round((p * 3) % 2))), cx=cx, cy=cy, phase=p)
             frames.append(img)
         g.role(r, frames, 0.12, names)
     g.story(["拖动手指移动小家伙，", "躲开四处乱撞的方块，", "也别跑出虚线框！", "坚持越久分数越高。"],

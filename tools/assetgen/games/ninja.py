@@ -53,15 +53,16 @@ def background(night):
     return Y.opaque_bg(w, h, paint)
 
 
-def spikes(w=352, h=44):
-    """A low, wide strip of spikes; its base is the bottom edge."""
+def spikes(w=352, h=28):
+    """A low, wide strip of spikes; its base is the bottom edge. The deadly strip reaches 24 above
+    the base and 175 either side, so the tips stand 24 high."""
     def paint(c):
-        S.shade(c, lambda c: S.rrect(c, 3, h - 14, w - 6, 12, 4), "dark")
+        S.shade(c, lambda c: S.rrect(c, 3, h - 12, w - 6, 11, 4), "dark")
         n = 11
         step = (w - 16) / n
         for i in range(n):
             x0 = 8 + i * step
-            S.shade(c, lambda c: S.poly(c, [(x0, h - 12), (x0 + step / 2, 4), (x0 + step, h - 12)]), "grey")
+            S.shade(c, lambda c: S.poly(c, [(x0, h - 10), (x0 + step / 2, h - 23), (x0 + step, h - 10)]), "grey")
     return S.draw(w, h, paint)
 
 
@@ -71,8 +72,11 @@ def build(g):
     g.add("ninja_ground.png", Y.ground(640, 270, "green", "brown", stripe="tan", seed=61), trim=False)
     g.add("ninja_obstacle.png", spikes())
     for r, (f, names) in enumerate(ROLES, 1):
-        # feet at the bottom edge: the figure stands on its anchor (0.5, 0)
-        frames = [C.figure(f, 84, 100, r=31, cx=44, cy=60, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
+        # feet on the bottom edge: the figure stands on its anchor (0.5, 0), where the game's foot
+        # points are, and they spread about the game's 20 either side
+        size, _, cy = C.fit(f, (0, 0, 84, 100), align=(0.5, 1), r=31)
+        cx = 42 - 0.1 * size  # the feet sit 0.1 r ahead of the body
+        frames = [C.figure(f, 84, 100, r=size, cx=cx, cy=cy, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
         g.role(r, frames, 0.1, names)
     g.story(["忍者在地上奔跑，", "点击屏幕跳起来。", "跳过地上的尖刺得分，", "只能在地面上起跳！"],
             ["The ninja runs along.", "Tap to jump.", "Clear the spikes", "to score a point.",

@@ -66,28 +66,41 @@ def pillar(w=132, h=640, colour="tan"):
     return S.draw(w, h, paint)
 
 
+# The pillars' caps reach 65 either side of a pair's centre and the gap's edges are 118 from it;
+# the figure dies within 120 across and beyond 100 up or down, and on the ground at half its frame's
+# height. So it flies lying down: 110 long and 38 high, head first, the jets trailing behind.
+FW, FH = 112, 40
+HEAD_BOX = (62, 1, 111, 39)
+
+
 def pants_frame(f, pants, phase):
-    w, h = 104, 96
-    r = 25
-    cx, cy = 52, 34
+    w, h = FW, FH
+    r, cx, cy = C.fit(f, HEAD_BOX, align=(1, 0.5))
+    back, top, bottom = 22, 9, 31
+    front = cx - r * 0.3
 
     def flames(c):
-        for lx in (cx - 12, cx + 12):
-            k = 1.0 + 0.25 * math.sin(2 * math.pi * phase + lx)
-            S.fill(c, lambda c: (c.move_to(lx - 9, cy + 50), c.curve_to(lx - 8, cy + 50 + 18 * k, lx, cy + 50 + 30 * k,
-                                                                         lx, cy + 52 + 34 * k),
-                                 c.curve_to(lx, cy + 50 + 30 * k, lx + 8, cy + 50 + 18 * k, lx + 9, cy + 50)),
+        for ly in (top + 6, bottom - 6):
+            k = 1.0 + 0.2 * math.sin(2 * math.pi * phase + ly)
+            tip = back - 17 * k
+            S.fill(c, lambda c: (c.move_to(back + 1, ly - 6), c.curve_to(back - 8 * k, ly - 5, tip + 4, ly - 1, tip, ly),
+                                 c.curve_to(tip + 4, ly + 1, back - 8 * k, ly + 5, back + 1, ly + 6)),
                    S.hexrgb("#ff8a2a"))
-            S.fill(c, lambda c: S.ellipse(c, lx, cy + 58 + 4 * k, 5, 9 * k), S.hexrgb("#fff2a0"))
+            S.fill(c, lambda c: S.ellipse(c, back - 5 * k, ly, 6 * k, 3), S.hexrgb("#fff2a0"))
 
     def trousers(c):
-        path = lambda c: S.poly(c, [(cx - 24, cy + 14), (cx + 24, cy + 14), (cx + 24, cy + 52), (cx + 3, cy + 52),
-                                    (cx, cy + 36), (cx - 3, cy + 52), (cx - 24, cy + 52)])
+        mid = (top + bottom) / 2
+        path = lambda c: S.poly(c, [(front, top), (front, bottom), (back, bottom), (back, mid + 2),
+                                    (back + 16, mid), (back, mid - 2), (back, top)])
         S.shade(c, path, pants)
-        S.fill(c, lambda c: c.rectangle(cx - 24, cy + 14, 48, 7), S.col(pants)[2])
-        S.stroke(c, lambda c: c.rectangle(cx - 24, cy + 14, 48, 7), width=2)
-        S.shade(c, lambda c: S.rrect(c, cx - 4, cy + 14, 8, 7, 2), "gold", flat=True)
-    return C.figure(f, w, h, r=r, cx=cx, cy=cy, phase=phase, under=flames, extra=trousers)
+        S.fill(c, lambda c: c.rectangle(front - 9, top, 7, bottom - top), S.col(pants)[2])
+        S.stroke(c, lambda c: c.rectangle(front - 9, top, 7, bottom - top), width=2)
+        S.shade(c, lambda c: S.rrect(c, front - 9, mid - 4, 7, 8, 2), "gold", flat=True)
+
+    def under(c):
+        flames(c)
+        trousers(c)
+    return C.figure(f, w, h, r=r, cx=cx, cy=cy, phase=phase, under=under)
 
 
 def build(g):

@@ -40,7 +40,9 @@ def background():
 
 
 def car(colour, up, driver=None, phase=0.0, stripe=None):
-    """A car seen from above, 84 x 140; up faces the top of the screen."""
+    """A car seen from above, 84 x 140; up faces the top of the screen. The game hits the player
+    when an oncoming car's centre is less than 210 above the player's base: the cars fill their
+    140 rows, so that is where the two bodies touch."""
     w, h = 84, 140
     cx = w / 2
 
@@ -52,7 +54,7 @@ def car(colour, up, driver=None, phase=0.0, stripe=None):
         for y0 in (30, 100):
             for x0 in (6, w - 18):
                 S.fill(c, lambda c: S.rrect(c, x0, y0 - 12, 12, 26, 4), S.OUTLINE)
-        S.shade(c, lambda c: S.rrect(c, 12, 10, w - 24, h - 24, 20), colour)
+        S.shade(c, lambda c: S.rrect(c, 12, 2, w - 24, h - 4, 20), colour)
         if stripe:
             S.fill(c, lambda c: c.rectangle(cx - 5, 12, 10, h - 28), S.col(stripe)[1])
         wy = 30 if up else h - 62

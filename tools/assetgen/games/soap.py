@@ -60,9 +60,11 @@ def water(w=640, h=360):
     return S.draw(w, h, paint)
 
 
-def bubble(d=172):
+def bubble(d=172, radius=80):
+    """The game's bubble is a circle of radius 80 against the walls and the floor: the rim's outer
+    edge lies there."""
     def paint(c):
-        r = d / 2 - 4
+        r = radius - 1.25
         g = cairo.RadialGradient(d / 2, d / 2, r * 0.6, d / 2, d / 2, r)
         g.add_color_stop_rgba(0, 0.8, 0.95, 1, 0.08)
         g.add_color_stop_rgba(0.85, 0.75, 0.85, 1, 0.35)

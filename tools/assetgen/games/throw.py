@@ -33,8 +33,9 @@ def background():
 
 
 def waves():
-    """The sea in front of the baskets, standing on the bottom edge."""
-    w, h = Y.BG_W, 130
+    """The sea in front of the baskets, standing on the bottom edge; 4 columns wider on each side
+    than the window, like the backgrounds, so the death shake bares no edge."""
+    w, h = Y.BG_W + 8, 130
 
     def paint(c):
         def wave(c, y0, amp):
@@ -76,16 +77,19 @@ def tube(front):
 
 
 def basket():
-    w, h = 156, 100
+    """Hung by its top edge at the rim's line: a figure is caught with its feet up to 64 below it
+    and 64 either side of the centre, so the rim is 128 wide along the top."""
+    w, h = 132, 100
+    rim = S.LINE / 2
 
     def paint(c):
-        S.shade(c, lambda c: S.poly(c, [(8, 14), (w - 8, 14), (w - 26, h - 4), (26, h - 4)]), "brown")
+        S.shade(c, lambda c: S.poly(c, [(10, 10), (w - 10, 10), (w - 26, h - 4), (26, h - 4)]), "brown")
         for k in range(1, 4):
-            y = 14 + k * (h - 18) / 4
-            S.stroke(c, lambda c: (c.move_to(8 + k * 4.5, y), c.line_to(w - 8 - k * 4.5, y)), S.col("brown")[2], 2.5)
-        for x in range(30, w - 20, 18):
-            S.stroke(c, lambda c: (c.move_to(x, 16), c.line_to(x + (w / 2 - x) * 0.2, h - 6)), S.col("tan")[1], 2)
-        S.shade(c, lambda c: S.rrect(c, 2, 4, w - 4, 16, 8), "tan")
+            y = 10 + k * (h - 14) / 4
+            S.stroke(c, lambda c: (c.move_to(10 + k * 4, y), c.line_to(w - 10 - k * 4, y)), S.col("brown")[2], 2.5)
+        for x in range(28, w - 20, 16):
+            S.stroke(c, lambda c: (c.move_to(x, 12), c.line_to(x + (w / 2 - x) * 0.2, h - 6)), S.col("tan")[1], 2)
+        S.shade(c, lambda c: S.rrect(c, 2 + rim, rim, w - 4 - 2 * rim, 16, 8), "tan")
     return S.draw(w, h, paint)
 
 
