@@ -125,10 +125,10 @@ struct SimpleAudioEngine::Impl {
 
     bool tryOpen() {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-        // Closing waits two buffers for the device to drain; the dummy device plays nothing, so
-        // a short buffer there makes quitting quick.
+        // Closing waits for the device's thread to finish its buffer; the dummy device plays
+        // nothing, so a very short buffer there makes quitting quick.
         const char* driver = SDL_GetCurrentAudioDriver();
-        const int samples = driver && std::strcmp(driver, "dummy") == 0 ? 256 : 1024;
+        const int samples = driver && std::strcmp(driver, "dummy") == 0 ? 64 : 1024;
         if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, samples) == 0) return true;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

@@ -20,6 +20,18 @@
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
 
+// The sanitizers' leak check runs at the process's normal end.
+#if defined(__SANITIZE_ADDRESS__)
+#define PM_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PM_SANITIZED 1
+#endif
+#endif
+#ifndef PM_SANITIZED
+#define PM_SANITIZED 0
+#endif
+
 namespace {
 
 // The environment's choice, else the installed tree beside the program, else the source tree it
@@ -123,5 +135,13 @@ int main(int argc, char** argv) {
         teardown();  // launch failures return before the hook
     }
     pm::SimpleAudioEngine::end();
+#if !PM_SANITIZED
+    // Everything of ours is saved and closed. What is left to unwind is the drivers' own teardown
+    // (the GL driver's threads take milliseconds), which the process's end makes moot. The
+    // sanitizer build goes the long way, so that its leak check sees the whole teardown.
+    std::fflush(nullptr);
+    std::_Exit(code);
+#else
     return code;
+#endif
 }
