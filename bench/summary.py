@@ -9,8 +9,9 @@ import os
 import sys
 
 
-def median_of(report_dir, program, run_name):
-    """The median aggregate of one benchmark run (its 'run_name'), or None."""
+def median_of(report_dir, program, name):
+    """The median aggregate of one benchmark run, or None. `name` is the run's name up to its
+    fixed iteration count or timing flags (BM_GridFrame matches BM_GridFrame/iterations:200)."""
     path = os.path.join(report_dir, program + ".json")
     try:
         with open(path, encoding="utf-8") as f:
@@ -19,7 +20,8 @@ def median_of(report_dir, program, run_name):
         return None
     single = None
     for run in runs:
-        if run.get("run_name") != run_name or run.get("error_occurred"):
+        run_name = run.get("run_name", "")
+        if run.get("error_occurred") or not (run_name == name or run_name.startswith(name + "/")):
             continue
         if run.get("aggregate_name") == "median":
             return run
@@ -42,10 +44,10 @@ def main(argv):
     report_dir = argv[1]
     web_report = argv[2] if len(argv) > 2 else ""
 
-    launch = median_of(report_dir, "bench_screens_loop", "BM_StartToFirstSplashFrame/iterations:10/manual_time")
-    bare = median_of(report_dir, "bench_screens_loop", "BM_BareContextFirstFrame/iterations:10/manual_time")
-    grid = median_of(report_dir, "bench_engine_grid", "BM_GridFrame/iterations:200")
-    changes = median_of(report_dir, "bench_screens_loop", "BM_ScreenChangeLongestFrame/iterations:2/manual_time")
+    launch = median_of(report_dir, "bench_screens_loop", "BM_StartToFirstSplashFrame")
+    bare = median_of(report_dir, "bench_screens_loop", "BM_BareContextFirstFrame")
+    grid = median_of(report_dir, "bench_engine_grid", "BM_GridFrame")
+    changes = median_of(report_dir, "bench_screens_loop", "BM_ScreenChangeLongestFrame")
 
     page_mb = None
     if web_report and os.path.exists(web_report):
