@@ -164,7 +164,8 @@ bool MiniGame::onTouchBegan(Touch*, Event*) {
 bool MiniGame::startPlaying() {
     if (m_state != kStateReady) return false;
     m_state = kStatePlaying;
-    if (m_pReady) m_pReady->runAction(FadeOut::create(0.5f));
+    // Hidden once faded: a transparent prompt still splits the game's art into two draw calls.
+    if (m_pReady) m_pReady->runAction(Sequence::createWithTwoActions(FadeOut::create(0.5f), Hide::create()));
     return true;
 }
 
