@@ -40,7 +40,7 @@ PLAY = {
     "race": ["race_car"],
 }
 LANG = lambda *bases: [b + s for b in bases for s in ("_cn", "_en")]
-INGAME = ["ready", "blood", "gameover", "coinadd", "board", "new", "f", "e", "d", "c", "b", "a", "s", "start",
+INGAME = ["ready", "gameover", "coinadd", "board", "new", "f", "e", "d", "c", "b", "a", "s", "start",
           "rank", "role_arrow", "btnstory", "coin", "nameunlock", "unlock1", "unlock2", "btnclose"] + \
     LANG("sharescore", "changegame", "unlockgame", "ratereward", "sharereward", "freecoin", "btnwheel",
          "btnwheels", "btnwheeld")
@@ -69,6 +69,7 @@ def game_frames(n):
     names += [key + "_ground"] if key in GROUNDS else []
     names += PLAY.get(key, [])
     names += ["%d_cn" % n, "%d_en" % n]
+    names += ["blood"]
     for r in (1, 2, 3):
         names += ["%s_role%d_0" % (key, r), "%s_role%d_shadow_0" % (key, r), "%s_role%d_icon" % (key, r),
                   "%s_role%d_cn" % (key, r), "%s_role%d_en" % (key, r)]

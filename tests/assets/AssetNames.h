@@ -36,9 +36,9 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
 
 // The shared atlas loaded at launch and never dropped.
 inline std::vector<std::string> ingameFrames() {
-    return png({"ready",    "blood", "gameover",   "coinadd", "board",   "new",     "f",    "e",
-                "d",        "c",     "b",          "a",       "s",       "start",   "rank", "role_arrow",
-                "btnstory", "coin",  "nameunlock", "unlock1", "unlock2", "btnclose"}) +
+    return png({"ready",      "gameover", "coinadd", "board",      "new",     "f",       "e",
+                "d",          "c",        "b",       "a",          "s",       "start",   "rank",
+                "role_arrow", "btnstory", "coin",    "nameunlock", "unlock1", "unlock2", "btnclose"}) +
            withLanguages({"sharescore", "changegame", "unlockgame", "ratereward", "sharereward", "freecoin",
                           "btnwheel", "btnwheels", "btnwheeld"});
 }
@@ -53,10 +53,10 @@ inline std::vector<std::string> introFrames() {
     return names;
 }
 
-// Game n (1..12): backgrounds, ground, play sprites, story pictures and the three roles.
+// Game n (1..12): backgrounds, ground, play sprites, story pictures, the three roles and the hearts.
 inline std::vector<std::string> gameFrames(int n) {
     const std::string key = gameKeys().at(n - 1);
-    std::vector<std::string> names;
+    std::vector<std::string> names = {"blood.png"};
     const int backgrounds = key == "bird" || key == "pant" ? 3 : key == "ninja" ? 2 : 0;
     for (int i = 0; i < backgrounds; ++i)
         names.push_back(key + "_bg_" + std::to_string(i) + ".png");

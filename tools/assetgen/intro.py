@@ -74,8 +74,7 @@ def build(out):
     a.add("gameselect_cn.png", S.caption("选择游戏", 72, "#ffd84a", stroke_px=8))
     a.add("gameselect_en.png", S.caption("Choose a Game", 68, "#ffd84a", stroke_px=8))
     a.add("arrow.png", ui.arrow_icon(80, 110, "yellow"))
-    a.add("game_more.png", more_card())
-    a.add("lockgame.png", ui.lock_icon(84, 100))
+    a.add("game_more.png", more_card())  # a thirteenth page does not fit beside the twelve
     stars = S.draw(120, 60, lambda c: None)
     for i in range(3):
         stars = S.over_center(stars, star_icon(44), 22 + i * 38, 30)
@@ -91,4 +90,7 @@ def build(out):
             g = Game(key)
             importlib.import_module(".games.%s" % key, __package__).build(g)
         b.add("game_%d.png" % (i + 1), card(key, g.cover, g.hero, FRAME[i]))
+    # The lock on each locked page shares the pages' texture, so the carousel draws its pages in one
+    # run instead of one run per locked page.
+    b.add("lockgame.png", ui.lock_icon(84, 100))
     b.write(out, "intro2.plist")

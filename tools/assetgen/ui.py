@@ -129,6 +129,13 @@ def _lang_button(a, base, w, h, colour, zh, en, icon=None, **kw):
     a.add(base + "_en.png", S.button(w, h, colour, en, icon=icon, **kw))
 
 
+def game_hud_frames():
+    """Interface frames every game atlas carries instead of this one: the hearts sit between the
+    game's own pictures (the prepare screen's figure and ground, the HUD's role icon), so from the
+    game's atlas they draw in the same run. They take that atlas's filtering."""
+    return [("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))]
+
+
 def build_ingame(out):
     a = Atlas("ingame")
     # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
@@ -143,7 +150,6 @@ def build_ingame(out):
     img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 250, 374)
     img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 250, 418)
     a.add("ready.png", img)
-    a.add("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))
     # Both languages; empty rows at the bottom keep the pair above the gold plate that rises under it.
     en = S.caption("GAME OVER", 70, "#ff9a3c", stroke_px=8)
     zh = S.caption("游戏结束", 40, "#ffffff", stroke_px=5)

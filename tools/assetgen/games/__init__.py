@@ -112,6 +112,9 @@ class Game:
             self.add("%d_%s.png" % (self.n, lang), story_picture(self.cover, self.hero, title, lines), trim=False)
 
     def write(self, out):
+        from ..ui import game_hud_frames
+        for name, img in game_hud_frames():
+            self.add(name, img)
         self.atlas.write(out, "game/%d.plist" % self.n)
         self.anims.write(out, "game/%d_anim.plist" % self.n)
 
