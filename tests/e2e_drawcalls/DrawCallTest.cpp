@@ -1,0 +1,61 @@
+// Each screen draws in as few calls as its layering allows: art drawn together comes from one
+// atlas, so a call breaks only where the drawing order itself moves to another texture. The counts
+// are the null renderer's, as the headless dump's `render` reports them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e_support/RunSupport.h"
+
+namespace {
+
+class DrawCallTest : public e2e::RunTest {
+protected:
+    // The dump of the last frame of a run of `frames` frames.
+    e2e::Json dumpAt(const std::string& options, std::string script, int frames) {
+        script += std::to_string(frames) + " dump " + path("last.json") + "\n";
+        EXPECT_EQ(play("--mute --frames " + std::to_string(frames) + " " + options, script), 0) << output();
+        return e2e::readDump(path("last.json"));
+    }
+    static int drawCalls(const e2e::Json& dump) {
+        return static_cast<int>(dump["render"]["drawCalls"].number);
+    }
+};
+
+// The backdrop's colour, the main page's atlas (watermark, title, arrows, rate button), the rank
+// button from the interface atlas, every game's page with its lock, and the last page from the
+// main page's atlas again (the twelve pages fill the largest texture the game uses).
+TEST_F(DrawCallTest, TheCarouselDrawsInFiveCallsInEveryBand) {
+    for (const char* size : {"640x1136", "768x1024", "640x960"}) {
+        const e2e::Json dump = dumpAt(std::string("--size ") + size, "330 tap 320 300\n", 470);
+        ASSERT_EQ(dump["scene"].text, "HelloWorld") << size;
+        ASSERT_FALSE(dump["mainPage"]["intro"].boolean) << size << ": still on the intro";
+        EXPECT_EQ(drawCalls(dump), 5) << size;
+    }
+}
+
+class GameDrawCallTest : public DrawCallTest, public ::testing::WithParamInterface<int> {};
+
+// The game's atlas (backgrounds, figure, name plate, hearts, ground), the top bar's colour, the
+// interface atlas (buttons and arrows), the gold digits.
+TEST_P(GameDrawCallTest, ThePrepareScreenDrawsInFourCalls) {
+    const int game = GetParam();
+    const e2e::Json dump = dumpAt("--start prepare:" + std::to_string(game), "", 60);
+    ASSERT_EQ(dump["scene"].text, "PrepareLayer");
+    EXPECT_EQ(drawCalls(dump), 4) << "game " << game;
+}
+
+// Once the ready prompt has faded: the game's atlas (world and figure), the score's digits, the
+// game's atlas again for the role icon and hearts above them.
+TEST_P(GameDrawCallTest, PlayDrawsInThreeCallsOnceTheReadyPromptHasFaded) {
+    const int game = GetParam();
+    // held long enough that the figure of the hold-to-rise game is still up when the prompt is gone
+    const e2e::Json dump =
+        dumpAt("--start game:" + std::to_string(game), "30 down 320 568\n45 up 320 568\n", 61);
+    ASSERT_EQ(dump["game"]["state"].number, 1) << "game " << game << " is no longer playing";
+    EXPECT_EQ(drawCalls(dump), 3) << "game " << game;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGame, GameDrawCallTest, ::testing::Range(0, 12));
+
+}  // namespace
