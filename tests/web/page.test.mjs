@@ -337,6 +337,18 @@ test("the page in Chinese, and a language asked for in the address", { timeout: 
   await shot(page, "zh_01_splash");
   await birdRun(page, "zh_");
   await tapUntil(page, 190, 358, "back on the prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  const download = page.waitForEvent("download", { timeout: 20000 });
+  await tap(page, 320, 70);
+  const downloaded = (await download).suggestedFilename();
+  for (let i = 0; i < 2; ++i) {
+    await waitForDump(page, "share alert", (d) => d.alerts.length > i);
+    if (i === 1) await shot(page, "zh_06_shared");
+    assert.ok(await page.evaluate(() => window.pellomar.answer("确定")), "no 确定 button on the alert");
+    await page.waitForTimeout(300);
+  }
+  const shared = (await waitForDump(page, "share alerts", () => true)).alerts[0];
+  assert.deepEqual([shared.title, shared.message], ["已分享", `已下载 ${downloaded}`]);
   const asksToQuit = (d) => d.alerts.some((a) => a.title === "退出");
   const home = await pressUntil(page, "Backspace", "the back key", (d) => d.scene === "HelloWorld");
   assert.ok(!asksToQuit(home), "the prepare screen's back key asked to quit");
@@ -350,4 +362,25 @@ test("the page in Chinese, and a language asked for in the address", { timeout: 
   assert.equal(await page.locator("#start").textContent(), "Click to play");
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+test("a download that fails says so on the start button", { timeout: 60000 }, async () => {
+  const cases = [
+    { file: "pellomar.wasm", locale: "en-US", said: "The game could not be loaded. Reload to try again." },
+    { file: "pellomar.data", locale: "en-US", said: "The game could not be loaded. Reload to try again." },
+    { file: "pellomar.js", locale: "zh-CN", said: "游戏加载失败，请刷新重试。" },
+  ];
+  for (const c of cases) {
+    const context = await newContext({ locale: c.locale });
+    await context.route(`**/${c.file}`, (route) => route.fulfill({ status: 404, body: "" }));
+    const page = await context.newPage();
+    await page.goto(baseUrl);
+    await page.waitForFunction((text) => document.getElementById("start").textContent === text, c.said, {
+      timeout: 20000,
+    }).catch(async () => {
+      assert.fail(`${c.file}: the button says ${JSON.stringify(await page.locator("#start").textContent())}`);
+    });
+    assert.ok(await page.locator("#start").isDisabled(), `${c.file}: a broken page offers to start`);
+    await context.close();
+  }
 });
