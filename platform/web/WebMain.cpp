@@ -113,6 +113,7 @@ public:
 
     std::string dump() const { return pm::dumpStateJson(_frames, _longestFrameMs, _longestFrame); }
     double lastFrameMs() const { return _lastFrameMs; }
+    int frames() const { return _frames; }
 
     // Design point (origin bottom left) to page pixel (origin top left of the canvas).
     pm::Vec2 designToCanvas(float x, float y) const {
@@ -319,6 +320,11 @@ EMSCRIPTEN_KEEPALIVE int pm_web_answer(const char* buttonText) {
 // Main-thread milliseconds of the last frame.
 EMSCRIPTEN_KEEPALIVE double pm_web_last_frame_ms() {
     return g_host ? g_host->lastFrameMs() : 0;
+}
+
+// Frames run so far, so a sampler counts each frame once.
+EMSCRIPTEN_KEEPALIVE int pm_web_frames() {
+    return g_host ? g_host->frames() : 0;
 }
 
 // Where a design point is on the canvas, in CSS pixels: x, then y.

@@ -155,8 +155,12 @@ async function birdRun(page, prefix) {
   await page.evaluate(() => {
     window.frameTimes = [];
     window.frameStarts = [];
+    let seen = window.pellomar.frames();
     const sample = (now) => {
-      window.frameTimes.push(window.pellomar.lastFrameMs());
+      // Each game frame once, a frame that took under the timer's step included.
+      const frames = window.pellomar.frames();
+      if (frames !== seen) window.frameTimes.push(window.pellomar.lastFrameMs());
+      seen = frames;
       window.frameStarts.push(now);
       if (window.frameTimes.length < 100000) window.frameRequest = requestAnimationFrame(sample);
     };
@@ -183,7 +187,7 @@ async function birdRun(page, prefix) {
   const times = await page.evaluate(() => {
     cancelAnimationFrame(window.frameRequest);
     const gaps = window.frameStarts.slice(1).map((t, i) => t - window.frameStarts[i]);
-    return { work: window.frameTimes.filter((t) => t > 0), gaps };
+    return { work: window.frameTimes, gaps };
   });
   await page.waitForTimeout(1500);
   await shot(page, `${prefix}05_board`);
