@@ -31,6 +31,24 @@ bool parseSize(const std::string& text, int& width, int& height) {
            height > 0 && width <= 16384 && height <= 16384;
 }
 
+bool parseLogLevel(const std::string& text, pm::LogLevel& out) {
+    struct Name {
+        const char* text;
+        pm::LogLevel level;
+    };
+    static const Name kNames[] = {{"debug", pm::LogLevel::Debug},
+                                  {"info", pm::LogLevel::Info},
+                                  {"warn", pm::LogLevel::Warning},
+                                  {"error", pm::LogLevel::Error}};
+    for (const Name& n : kNames) {
+        if (text == n.text) {
+            out = n.level;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool isUsableTimeUrl(const std::string& url) {
@@ -78,6 +96,7 @@ std::string desktopUsage() {
            "  --mute               play no sound\n"
            "  --time-url URL       ask this http(s) server's Date for the network time\n"
            "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
+           "  --log-level LEVEL    log lines of LEVEL and above: debug, info, warn or error (default info)\n"
            "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
            "  --start game:N       open game N itself after the launch\n"
            "  --start promote:N    open the main page with promotion card N on it\n"
@@ -179,6 +198,13 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
                     "--time-url must be an http:// or https:// URL with a host, like "
                     "http://127.0.0.1:8080/, not \"" +
                     out.timeUrl + "\"";
+                return false;
+            }
+        } else if (arg == "--log-level") {
+            std::string text;
+            if (!takeValue(text)) return false;
+            if (!parseLogLevel(text, out.logLevel)) {
+                error = "--log-level must be debug, info, warn or error, not \"" + text + "\"";
                 return false;
             }
         } else if (arg == "--frames") {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/base/Log.h"
+
 // Games a --start index may name.
 constexpr int kDesktopGameCount = 12;
 
@@ -15,6 +17,7 @@ struct DesktopOptions {
     std::string timeUrl;  // where the network time is asked for; empty: the build setting
     bool fullscreen = false;
     bool help = false;
+    pm::LogLevel logLevel = pm::LogLevel::Info;  // --log-level
 
     bool headless = false;
     int frames = 0;  // 0: until the script ends (headless)

@@ -12,6 +12,7 @@
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
 #include "platform/desktop/DesktopHost.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    pm::setLogLevel(options.logLevel);
+
     pm::FileUtils* files = pm::FileUtils::getInstance();
     files->setSearchPaths({assetDir()});
     if (!files->createDirectory(options.dataDir)) {
@@ -121,6 +124,7 @@ int main(int argc, char** argv) {
         app.setCurrentLanguageCode(options.language);
         DesktopActivityOptions activity;
         activity.openUrls = !options.headless;
+        activity.debugLog = options.logLevel == pm::LogLevel::Debug;
         installDesktopActivity(activity);
         // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
         bool ended = false;

@@ -89,6 +89,9 @@ TEST_F(DesktopProgramTest, BadCommandLinesStopWithAClearErrorAndCode2) {
         {{"--mute=yes"}, "takes no value"},
         {{"--time-url", "ftp://127.0.0.1/"}, "--time-url"},
         {{"--time-url", "http://:80/"}, "--time-url"},
+        {{"--log-level", "verbose"}, "--log-level"},
+        {{"--log-level", "WARN"}, "--log-level"},
+        {{"--log-level"}, "needs a value"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -107,8 +110,35 @@ TEST_F(DesktopProgramTest, HelpNamesEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* option :
          {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames", "--script",
-          "--dump", "--frame-times", "--screenshot", "--start", "--time-url"}) {
+          "--dump", "--frame-times", "--screenshot", "--start", "--time-url", "--log-level"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST_F(DesktopProgramTest, LogLevelDropsTheLinesBelowIt) {
+    struct Case {
+        const char* level;  // null: the default
+        bool debug, warnings;
+    };
+    const Case cases[] = {
+        {"debug", true, true}, {nullptr, false, true},  {"info", false, true},
+        {"warn", false, true}, {"error", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level ? c.level : "default");
+        // Nothing listens on port 1, so the network time fails with a warning; the PC's missing ad
+        // calls are debug lines.
+        std::vector<std::string> args = {"--headless", "--frames",    "5",
+                                         "--data-dir", dir + "/data", "--start",
+                                         "prepare:0",  "--time-url",  "http://127.0.0.1:1/"};
+        if (c.level) {
+            args.push_back("--log-level");
+            args.push_back(c.level);
+        }
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 0) << r.output;
+        EXPECT_EQ(r.output.find("[debug] activity:") != std::string::npos, c.debug) << r.output;
+        EXPECT_EQ(r.output.find("[warn] time:") != std::string::npos, c.warnings) << r.output;
     }
 }
 
