@@ -28,6 +28,8 @@ namespace pm {
 
 namespace {
 
+int g_currentFrame = 0;
+
 bool parseInt(const std::string& s, int& out) {
     if (s.empty()) return false;
     char* end = nullptr;
@@ -160,6 +162,10 @@ std::string HeadlessRunner::sceneName() {
 
 std::string HeadlessRunner::dumpJson() const {
     return dumpStateJson(_frame, _longestFrameMs, _longestFrame);
+}
+
+int HeadlessRunner::currentFrame() {
+    return g_currentFrame;
 }
 
 std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
@@ -299,6 +305,11 @@ int HeadlessRunner::run() {
 
     if (!_options.writablePath.empty()) FileUtils::getInstance()->setWritablePath(_options.writablePath);
     _app.setCurrentLanguageCode(_options.language);
+    // The sequence a fresh process draws, whatever ran before in this one: a script's frames come
+    // out the same on every run.
+    unsigned short freshState[3] = {0, 0, 0};
+    seed48(freshState);
+    g_currentFrame = 0;
     Director* d = Director::getInstance();
     GLView* view = d->getOpenGLView();
     if (!view) {
@@ -320,6 +331,7 @@ int HeadlessRunner::run() {
     std::stable_sort(commands.begin(), commands.end(),
                      [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
     for (_frame = 1;; ++_frame) {
+        g_currentFrame = _frame;
         size_t begin = next;
         while (next < commands.size() && commands[next].frame == _frame)
             ++next;

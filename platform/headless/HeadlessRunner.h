@@ -57,6 +57,9 @@ public:
     const std::string& error() const { return _error; }
     // Frames run so far.
     int framesRun() const { return _frame; }
+    // The frame the latest run is on, or ended at (0 before its first): a host that keeps its clock
+    // in script time reads it, so a script's time spans do not depend on the machine's speed.
+    static int currentFrame();
 
     // The dump JSON of the current state: frame, scene, alerts, render (the last frame's draw calls
     // and quads, the texture bytes alive, and the run's longest frame in main-thread milliseconds

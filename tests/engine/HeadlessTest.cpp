@@ -40,6 +40,8 @@ public:
     void update(float dt) override {
         _log->push_back("update@" + frame());
         if (dt != 1.0f / 60.0f) _log->push_back("bad dt");
+        if (HeadlessRunner::currentFrame() != int(Director::getInstance()->getTotalFrames() + 1))
+            _log->push_back("clock off");
         if (endAt && Director::getInstance()->getTotalFrames() + 1 == unsigned(endAt))
             Director::getInstance()->end();
     }
@@ -53,6 +55,7 @@ class HeadlessProbeApp : public Application {
 public:
     bool applicationDidFinishLaunching() override {
         launched = true;
+        firstDraw = lrand48();
         auto* view = Director::getInstance()->getOpenGLView();
         view->setDesignResolutionSize(640, 1136, ResolutionPolicy::NO_BORDER);
         Scene* s = Scene::create();
@@ -69,6 +72,7 @@ public:
         log.push_back("foreground@" + HeadlessProbeLayer::frame());
     }
     bool launched = false;
+    long firstDraw = -1;
     int endAt = 0;
     HeadlessProbeLayer* layer = nullptr;
     std::vector<std::string> log;
@@ -136,7 +140,22 @@ TEST_F(HeadlessTest, EventsOfAFrameArriveBeforeItsUpdate) {
     EXPECT_TRUE(has("background@6"));
     EXPECT_TRUE(has("foreground@7"));
     EXPECT_FALSE(has("bad dt"));
+    EXPECT_FALSE(has("clock off"));
     EXPECT_FALSE(has("update@8"));
+}
+
+TEST_F(HeadlessTest, EveryRunDrawsTheSequenceOfAFreshProcessAndKeepsItsFrameClock) {
+    unsigned short fresh[3] = {0, 0, 0};
+    seed48(fresh);
+    const long first = lrand48();
+    for (int drawnBefore : {0, 1, 25}) {
+        SCOPED_TRACE(drawnBefore);
+        for (int i = 0; i < drawnBefore; ++i)
+            lrand48();
+        ASSERT_EQ(run("", 3), 0) << error;
+        EXPECT_EQ(app.firstDraw, first);
+        EXPECT_EQ(HeadlessRunner::currentFrame(), 3);
+    }
 }
 
 TEST_F(HeadlessTest, BackgroundCancelsTheTouchesThatAreDownAsTheWindowDoes) {
