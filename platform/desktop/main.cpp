@@ -18,6 +18,7 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/activity/DesktopActivity.h"
+#include "platform/headless/HeadlessRunner.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
 
@@ -125,6 +126,8 @@ int main(int argc, char** argv) {
         DesktopActivityOptions activity;
         activity.openUrls = !options.headless;
         activity.debugLog = options.logLevel == pm::LogLevel::Debug;
+        if (options.headless)
+            activity.scriptSeconds = [] { return pm::HeadlessRunner::currentFrame() / 60.0; };
         installDesktopActivity(activity);
         // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
         bool ended = false;

@@ -142,6 +142,28 @@ TEST_F(DesktopProgramTest, LogLevelDropsTheLinesBelowIt) {
     }
 }
 
+TEST_F(DesktopProgramTest, TheRateRewardWaitsTenSecondsOfScriptTimeOnAnyMachine) {
+    struct Case {
+        int framesAway;
+        int gold;
+    };
+    // A run takes a fraction of a second, so on the wall clock no absence would ever reach ten.
+    const Case cases[] = {{300, 1000}, {600, 1000}, {660, 1500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.framesAway);
+        const std::string data = dir + "/rate" + std::to_string(c.framesAway);
+        const std::string script = data + ".txt", dump = data + ".json";
+        std::ofstream(script) << "30 tap 110 70\n40 background\n"
+                              << 40 + c.framesAway << " foreground\n"
+                              << 140 + c.framesAway << " dump " << dump << "\n";
+        const Result r = run({"--headless", "--data-dir", data, "--start", "prepare:0", "--script", script,
+                              "--time-url", "http://127.0.0.1:1/", "--log-level", "error"});
+        ASSERT_EQ(r.code, 0) << r.output;
+        const std::string json = readFile(dump);
+        EXPECT_NE(json.find("\"slots\": [0," + std::to_string(c.gold) + ","), std::string::npos) << json;
+    }
+}
+
 TEST_F(DesktopProgramTest, HeadlessRunWritesTheScreenshotAndDumpOfItsLastFrame) {
     struct Case {
         std::vector<std::string> size;

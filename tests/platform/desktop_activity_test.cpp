@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Stage.h"
+#include "TimeZone.h"
 #include "core/Global.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
@@ -260,6 +261,23 @@ TEST_F(Desktop, ClockIsLocalTimeText) {
     ASSERT_TRUE(std::regex_match(now, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << now;
     const int seconds = Global::getSecondsByTimeString(now);
     EXPECT_LE(std::abs(seconds - static_cast<int>(time(nullptr))), 5);
+}
+
+TEST_F(Desktop, AScriptClockRunsInScriptTime) {
+    ScopedTimeZone zone("UTC");  // no summer-time hour to skip
+    double seconds = 0;
+    uninstallDesktopActivity();
+    DesktopActivityOptions options;
+    options.scriptSeconds = [&seconds] { return seconds; };
+    installDesktopActivity(options);
+    activity = getDesktopActivity();
+    const int64_t start = Global::getSecondsByTimeString(Utility::getCurTime());
+    EXPECT_LE(std::abs(start - static_cast<int64_t>(time(nullptr))), 5);
+    for (double s : {0.5, 11.9, 3600.0, 86400.0 * 400}) {
+        SCOPED_TRACE(s);
+        seconds = s;
+        EXPECT_EQ(Global::getSecondsByTimeString(Utility::getCurTime()) - start, static_cast<int64_t>(s));
+    }
 }
 
 TEST_F(Desktop, LeaderboardIsKeptAndShown) {

@@ -53,14 +53,6 @@ constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 const char* const kMessageBoxSig =
     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
 
-std::string localTimeText() {
-    const time_t now = time(nullptr);
-    struct tm t;
-    localtime_r(&now, &t);
-    return TimeKeeping::formatTimeText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
-                                       t.tm_sec);
-}
-
 std::string fileStamp() {
     const time_t now = time(nullptr);
     struct tm t;
@@ -185,8 +177,18 @@ DesktopActivity* getDesktopActivity() {
     return g_activity;
 }
 
-DesktopActivity::DesktopActivity(const DesktopActivityOptions& options) : m_options(options) {
+DesktopActivity::DesktopActivity(const DesktopActivityOptions& options)
+    : m_options(options), m_installedAt(time(nullptr)) {
     if (!m_options.urlOpener) m_options.urlOpener = runBrowser;
+}
+
+std::string DesktopActivity::localTimeText() const {
+    time_t now = time(nullptr);
+    if (m_options.scriptSeconds) now = m_installedAt + static_cast<time_t>(m_options.scriptSeconds());
+    struct tm t;
+    localtime_r(&now, &t);
+    return TimeKeeping::formatTimeText(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                                       t.tm_sec);
 }
 
 DesktopActivity::~DesktopActivity() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,10 @@ struct DesktopActivityOptions {
     // Hands a saved share on (the page downloads it) and gives the alert's message; unset, the file
     // stays where it was saved and the alert names its path.
     std::function<std::string(const std::string& path)> deliverShare;
+    // Seconds since the install on the local clock, which then starts at the install's wall time;
+    // empty: the wall clock runs on. Headless runs count script frames, so a script's waits (the
+    // rate reward's ten seconds) do not depend on the machine's speed.
+    std::function<double()> scriptSeconds;
 };
 
 // Installs the desktop activity as the bridge's caller, and as the headless host's alert answerer
@@ -101,6 +106,7 @@ private:
     bool onTouchBegan(const pm::Vec2& location);
     void onTouchEnded(const pm::Vec2& location);
     std::string deviceId();
+    std::string localTimeText() const;
     void submitScore(const std::string& board, int score);
     void showLeaderboard(const std::string& board);
     void share();
@@ -117,4 +123,5 @@ private:
     std::string m_font;
     pm::RefPtr<pm::EventListenerTouchOneByOne> m_listener;
     int m_pressed = -1;
+    time_t m_installedAt = 0;
 };
