@@ -75,10 +75,10 @@ def build(out):
     a.add("gameselect_en.png", S.caption("Choose a Game", 68, "#ffd84a", stroke_px=8))
     a.add("arrow.png", ui.arrow_icon(80, 110, "yellow"))
     a.add("game_more.png", more_card())  # a thirteenth page does not fit beside the twelve
-    stars = S.draw(120, 60, lambda c: None)
+    stars = S.draw(100, 48, lambda c: None)
     for i in range(3):
-        stars = S.over_center(stars, star_icon(44), 22 + i * 38, 30)
-    a.add("rate.png", S.button(204, 112, "pink", icon=stars))
+        stars = S.over_center(stars, star_icon(34), 18 + i * 32, 24)
+    a.add("rate.png", S.button(204, 84, "pink", icon=stars))
     a.add("main_watermark.png", watermark(), trim=False)
     a.write(out, "intro1.plist")
 

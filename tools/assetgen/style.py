@@ -340,8 +340,9 @@ def fit_caption(text, max_w, max_h, size, **kw):
 
 # ---------------------------------------------------------------- common widgets
 
-def button(w, h, colour, label=None, label_size=None, radius=None, icon=None, text_rgb="#ffffff"):
-    """A rounded, raised button with an outlined caption; w x h is the face, shadow added around."""
+def button(w, h, colour, label=None, label_size=None, radius=None, icon=None, text_rgb="#ffffff", shadow=4):
+    """A rounded, raised button with an outlined caption; w x h is the face, shadow added around
+    (shadow is its drop and blur: the frame grows by three times it on every side)."""
     r = radius if radius is not None else h * 0.32
     light, mid, dark = col(colour)
     depth = max(4, round(h * 0.09))
@@ -377,4 +378,4 @@ def button(w, h, colour, label=None, label_size=None, radius=None, icon=None, te
         cap = fit_caption(label, avail, face_h * 0.9, label_size or int(face_h * 0.52),
                           fill_rgb=text_rgb, shadow=False)
         img = over_center(img, cap, left + (w - left - LINE) / 2, LINE + face_h / 2)
-    return drop_shadow(img, 0, 4, 4, 0.35)
+    return drop_shadow(img, 0, shadow, shadow, 0.35)

@@ -140,15 +140,16 @@ def build_ingame(out):
     a = Atlas("ingame")
     # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
     # figure, which stand from about 120 points below the centre to 65 above it: the title sits above
-    # that band and the hand below it.
+    # that band and the hand below it, right of the middle column where the figures of six games
+    # stand (and the race car left of it), from 385 to 585 across the window.
     # It carries both languages, as it is one frame for every player; the canvas is taller than the
     # pictures so the two lines of title fit above the band (it is anchored at its centre).
-    img = S.draw(380, 480, lambda c: None)
-    img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 190, 66)
-    img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 190, 130)
-    img = S.over_center(img, _hand(90), 140, 392)
-    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 250, 374)
-    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 250, 418)
+    img = S.draw(600, 480, lambda c: None)
+    img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 300, 66)
+    img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 300, 130)
+    img = S.over_center(img, _hand(90), 410, 392)
+    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 518, 374)
+    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 518, 418)
     a.add("ready.png", img)
     # Both languages; empty rows at the bottom keep the pair above the gold plate that rises under it.
     en = S.caption("GAME OVER", 70, "#ff9a3c", stroke_px=8)
@@ -189,25 +190,31 @@ def build_ingame(out):
     for letter, colour in (("f", "grey"), ("e", "brown"), ("d", "green"), ("c", "sky"), ("b", "purple"),
                            ("a", "white"), ("s", "gold")):
         a.add(letter + ".png", medal(letter, colour))
-    a.add("start.png", S.button(204, 112, "green", icon=play_icon(60)))
-    a.add("rank.png", S.button(204, 112, "sky", icon=podium_icon(62)))
+    # The main page's pair (rate and rank), the game over's (start and rank) and the prepare
+    # screen's (start and change game) share one slim face, so the main page's pair keeps off the
+    # bottom edge in the 768 x 1024 band.
+    a.add("start.png", S.button(204, 84, "green", icon=play_icon(46)))
+    a.add("rank.png", S.button(204, 84, "sky", icon=podium_icon(48)))
     _lang_button(a, "sharescore", 260, 92, "orange", "分享成绩", "Share")
     a.add("role_arrow.png", arrow_icon(74, 96, "yellow"))
     a.add("btnstory.png", S.button(84, 80, "purple", icon=book_icon(46), radius=20))
     a.add("coin.png", coin(56))
-    _lang_button(a, "changegame", 204, 112, "orange", "换游戏", "Games")
+    _lang_button(a, "changegame", 204, 84, "orange", "换游戏", "Games")
     unlock_icon = lock_icon(56, 66)
     _lang_button(a, "unlockgame", 380, 120, "red", "解锁 5000", "Unlock 5000", icon=unlock_icon)
     a.add("nameunlock.png", name_plate("? ? ?", "dark"))
     a.add("unlock1.png", S.button(250, 92, "blue", "1500", icon=coin(50)))
     a.add("unlock2.png", S.button(250, 92, "purple", "9999", icon=coin(50)))
-    _lang_button(a, "ratereward", 196, 92, "pink", "评分+500", "Rate +500")
-    _lang_button(a, "sharereward", 196, 92, "sky", "分享+500", "Share +500")
-    _lang_button(a, "freecoin", 196, 92, "gold", "免费金币", "Free gold", text_rgb="#ffffff")
-    wheel_ic = _wheel_icon(62)
+    # The reward row stands 70 above the window's bottom; in the 768 x 1024 band (scale 0.8) it
+    # clears the grass line 34 above it only at this height and a short shadow. The wheel button,
+    # 280 under the centre in 640 x 1136, clears the grass line 43 under it the same way.
+    _lang_button(a, "ratereward", 190, 64, "pink", "评分+500", "Rate +500", shadow=3)
+    _lang_button(a, "sharereward", 190, 64, "sky", "分享+500", "Share +500", shadow=3)
+    _lang_button(a, "freecoin", 190, 64, "gold", "免费金币", "Free gold", text_rgb="#ffffff", shadow=3)
+    wheel_ic = _wheel_icon(46)
     for suffix, colour in (("", "teal"), ("s", "green"), ("d", "grey")):
         ic = wheel_ic if suffix != "d" else S.greyed(wheel_ic)
-        _lang_button(a, "btnwheel" + suffix, 300, 104, colour, "幸运转盘", "Lucky wheel", icon=ic)
+        _lang_button(a, "btnwheel" + suffix, 300, 64, colour, "幸运转盘", "Lucky wheel", icon=ic, shadow=3)
     a.add("btnclose.png", close_icon(84))
     a.write(out, "ingame.plist")
     return a

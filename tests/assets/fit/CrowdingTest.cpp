@@ -1,0 +1,151 @@
+// Buttons near the bottom of the main page and the prepare screens, measured by their node bounds
+// in every band: the main page's pair keeps off the window's bottom edge, the reward row and the
+// wheel button keep clear of the ground's grass line, and nothing leaves the window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Global.h"
+#include "core/TimeKeeping.h"
+#include "engine/2d/Sprite.h"
+#include "engine/base/Director.h"
+#include "engine/base/NotificationCenter.h"
+#include "games/GameCatalogue.h"
+#include "screens/HelloWorld.h"
+#include "screens/PrepareLayer.h"
+#include "tests/screens/ScreenTestSupport.h"
+#include "widgets/MenuAdvance.h"
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+Box worldBox(const pm::Node* node) {
+    const pm::Rect r = node->getBoundingBox();
+    const pm::Node* parent = node->getParent();
+    const pm::Vec2 a = parent->convertToWorldSpace(r.origin);
+    const pm::Vec2 b = parent->convertToWorldSpace(pm::Vec2(r.getMaxX(), r.getMaxY()));
+    return {a.x, a.y, b.x, b.y};
+}
+
+struct Band {
+    float w, h;
+    const char* name;
+};
+const Band kBands[] = {{640, 1136, "640x1136"}, {640, 960, "640x960"}, {768, 1024, "768x1024"}};
+
+// Where the grass line crosses a button's row, no button height clears it: only the layout's
+// numbers could. Listed so the test says so, and fails when the layout moves.
+struct Beyond {
+    const char* band;
+    int game;
+    const char* what;
+};
+const Beyond kBeyondTheArt[] = {
+    {"640x960", kGamePant, "rewards"},  // the grass line 13 above the row's centre
+    {"640x1136", kGameSoap, "wheel"},   // the grass line 23 under the wheel's centre
+    {"640x1136", kGameCloud, "wheel"},
+};
+
+bool beyondTheArt(const Band& band, int game, const std::string& what) {
+    for (const Beyond& b : kBeyondTheArt)
+        if (band.name == std::string(b.band) && b.game == game && what == b.what) return true;
+    return false;
+}
+
+class CrowdingTest : public screentest::GameScreenTest {
+protected:
+    static Box visible() {
+        const pm::Vec2 o = pm::Director::getInstance()->getVisibleOrigin();
+        const pm::Size s = pm::Director::getInstance()->getVisibleSize();
+        return {o.x, o.y, o.x + s.width, o.y + s.height};
+    }
+    static void expectInside(const Box& b, const Box& window, const std::string& what) {
+        EXPECT_GE(b.x0, window.x0) << what;
+        EXPECT_LE(b.x1, window.x1) << what;
+        EXPECT_GE(b.y0, window.y0) << what;
+        EXPECT_LE(b.y1, window.y1) << what;
+    }
+    // The row lies on one side of the grass line: its buttons keep to that side.
+    static void expectClearOf(const Box& b, float grass, float centreY, const std::string& what) {
+        if (centreY < grass) {
+            EXPECT_LE(b.y1, grass) << what << " reaches over the grass line";
+        } else {
+            EXPECT_GE(b.y0, grass) << what << " reaches under the grass line";
+        }
+    }
+};
+
+TEST_F(CrowdingTest, MainPageButtonsKeepOffTheBottomEdge) {
+    // Far enough that the pair does not read as cut off by the edge.
+    constexpr float kMargin = 10;
+    for (const Band& band : kBands) {
+        SCOPED_TRACE(band.name);
+        restartDirector(band.w, band.h);
+        Global::GetInstance()->m_bIntroDone = true;
+        runScene(HelloWorld::createScene());
+        auto* page = runningLayer<HelloWorld>();
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(page->getRateMenu()->getChildrenCount(), 2u);  // rate and rank
+        const Box window = visible();
+        for (pm::Node* button : page->getRateMenu()->getChildren()) {
+            const Box b = worldBox(button);
+            expectInside(b, window, "main page button");
+            EXPECT_GE(b.y0, window.y0 + kMargin);
+        }
+    }
+}
+
+TEST_F(CrowdingTest, RewardRowAndWheelClearTheGrassLine) {
+    for (const Band& band : kBands) {
+        for (int game = 0; game < kGameCount; ++game) {
+            if (!kGameInfoTable[game].ground) continue;
+            SCOPED_TRACE(std::string(band.name) + " " + kGameInfoTable[game].key);
+            restartDirector(band.w, band.h);
+            Global::GetInstance()->m_curGame = game;
+            runScene(PrepareLayer::createScene());
+            auto* layer = runningLayer<PrepareLayer>();
+            ASSERT_NE(layer, nullptr);
+            pm::NotificationCenter::getInstance()->postNotification(kNotificationNetworkTime,
+                                                                    TimeText::create("2026-12-23 08:00:00"));
+            ASSERT_NE(layer->getWheelItem(), nullptr);
+            const float grass = worldBox(layer->getGround1()).y1;
+            const Box window = visible();
+
+            std::vector<Box> row;
+            for (int tag : {kTagRateReward, kTagShareReward, kTagFreeCoins}) {
+                pm::Node* item = layer->getMenu()->getChildByTag(tag);
+                ASSERT_NE(item, nullptr) << tag;
+                row.push_back(worldBox(item));
+            }
+            for (size_t i = 0; i < row.size(); ++i) {
+                expectInside(row[i], window, "reward button");
+                if (i) {
+                    EXPECT_LE(row[i - 1].x1, row[i].x0) << "reward buttons overlap";
+                }
+            }
+            const Box& first = row.front();
+            const float rowY = (first.y0 + first.y1) / 2;
+            const bool rowCrossed = first.y0 < grass && grass < first.y1;
+            if (beyondTheArt(band, game, "rewards")) {
+                EXPECT_TRUE(rowCrossed) << "now clear: take it off the list";
+            } else {
+                for (const Box& b : row)
+                    expectClearOf(b, grass, rowY, "reward button");
+            }
+
+            const Box wheel = worldBox(layer->getWheelItem());
+            expectInside(wheel, window, "wheel button");
+            if (beyondTheArt(band, game, "wheel")) {
+                EXPECT_LT(wheel.y0, grass) << "now clear: take it off the list";
+            } else {
+                expectClearOf(wheel, grass, (wheel.y0 + wheel.y1) / 2, "wheel button");
+            }
+        }
+    }
+}
+
+}  // namespace
