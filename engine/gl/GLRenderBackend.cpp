@@ -414,7 +414,7 @@ void GLRenderBackend::drawBatch(const QuadBatch& batch) {
     impl.staging.clear();
     impl.staging.reserve(batch.quadCount);
     for (size_t i = 0; i < batch.commandCount; ++i) {
-        const QuadCommand* command = batch.first[i].quad;
+        const QuadCommand* command = batch.first[i].quad();
         if (!command) continue;
         const V3F_C4B_T2F_Quad* quads = command->getQuads();
         impl.staging.insert(impl.staging.end(), quads, quads + command->getQuadCount());

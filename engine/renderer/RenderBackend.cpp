@@ -21,7 +21,7 @@ void executeQueue(const RenderQueue& queue, RenderBackend& backend) {
         switch (e.kind) {
             case QueueEntry::Kind::QUAD: {
                 QuadBatch batch;
-                const QuadCommand& head = *e.quad;
+                const QuadCommand& head = *e.quad();
                 batch.textureId = head.getTextureId();
                 batch.linearFilter = head.isLinearFilter();
                 batch.premultipliedAlpha = head.isPremultipliedAlpha();
@@ -29,8 +29,8 @@ void executeQueue(const RenderQueue& queue, RenderBackend& backend) {
                 batch.first = &e;
                 size_t j = i;
                 while (j < n && entries[j].kind == QueueEntry::Kind::QUAD &&
-                       canBatch(head, *entries[j].quad)) {
-                    batch.quadCount += entries[j].quad->getQuadCount();
+                       canBatch(head, *entries[j].quad())) {
+                    batch.quadCount += entries[j].quad()->getQuadCount();
                     ++j;
                 }
                 batch.commandCount = j - i;
@@ -39,10 +39,10 @@ void executeQueue(const RenderQueue& queue, RenderBackend& backend) {
                 continue;
             }
             case QueueEntry::Kind::CUSTOM:
-                backend.runCustomCommand(*e.custom);
+                backend.runCustomCommand(*e.custom());
                 break;
             case QueueEntry::Kind::SCISSOR_ON:
-                backend.setScissor(true, e.scissor);
+                backend.setScissor(true, queue.scissorOf(e));
                 break;
             case QueueEntry::Kind::SCISSOR_OFF:
                 backend.setScissor(false, Rect());
@@ -54,7 +54,7 @@ void executeQueue(const RenderQueue& queue, RenderBackend& backend) {
                 backend.popMatrix();
                 break;
             case QueueEntry::Kind::LOAD_MATRIX:
-                backend.loadMatrix(e.matrix);
+                backend.loadMatrix(queue.matrixOf(e));
                 break;
         }
         ++i;

@@ -4,23 +4,20 @@
 
 namespace pm {
 
+static_assert(sizeof(QueueEntry) <= 16, "a queue entry is queued per sprite each frame: keep it small");
+
 RenderQueue& Renderer::currentQueue() {
     return _nestedDepth ? _nested[_nestedDepth - 1] : _frame;
 }
 
 void Renderer::addCommand(RenderCommand* command) {
     if (!command) return;
-    QueueEntry e;
     if (command->getType() == RenderCommand::Type::QUAD) {
-        auto* q = static_cast<QuadCommand*>(command);
-        if (q->getQuadCount() == 0) return;
-        e.kind = QueueEntry::Kind::QUAD;
-        e.quad = q;
+        if (static_cast<QuadCommand*>(command)->getQuadCount() == 0) return;
+        currentQueue().add(QueueEntry::Kind::QUAD, command);
     } else {
-        e.kind = QueueEntry::Kind::CUSTOM;
-        e.custom = static_cast<CustomCommand*>(command);
+        currentQueue().add(QueueEntry::Kind::CUSTOM, command);
     }
-    currentQueue().entries.push_back(e);
 }
 
 void Renderer::enableScissor(const Rect& framePixels) {
@@ -28,10 +25,7 @@ void Renderer::enableScissor(const Rect& framePixels) {
         _executing->setScissor(true, framePixels);
         return;
     }
-    QueueEntry e;
-    e.kind = QueueEntry::Kind::SCISSOR_ON;
-    e.scissor = framePixels;
-    currentQueue().entries.push_back(e);
+    currentQueue().addScissor(framePixels);
 }
 
 void Renderer::disableScissor() {
@@ -39,28 +33,19 @@ void Renderer::disableScissor() {
         _executing->setScissor(false, Rect());
         return;
     }
-    QueueEntry e;
-    e.kind = QueueEntry::Kind::SCISSOR_OFF;
-    currentQueue().entries.push_back(e);
+    currentQueue().add(QueueEntry::Kind::SCISSOR_OFF);
 }
 
 void Renderer::pushMatrix() {
-    QueueEntry e;
-    e.kind = QueueEntry::Kind::PUSH_MATRIX;
-    currentQueue().entries.push_back(e);
+    currentQueue().add(QueueEntry::Kind::PUSH_MATRIX);
 }
 
 void Renderer::popMatrix() {
-    QueueEntry e;
-    e.kind = QueueEntry::Kind::POP_MATRIX;
-    currentQueue().entries.push_back(e);
+    currentQueue().add(QueueEntry::Kind::POP_MATRIX);
 }
 
 void Renderer::loadMatrix(const Mat4& m) {
-    QueueEntry e;
-    e.kind = QueueEntry::Kind::LOAD_MATRIX;
-    e.matrix = m;
-    currentQueue().entries.push_back(e);
+    currentQueue().addMatrix(m);
 }
 
 void Renderer::pushQueue(const Mat4& projection) {

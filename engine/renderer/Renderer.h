@@ -11,21 +11,41 @@ namespace pm {
 
 class RenderBackend;
 
-// One entry of a render queue.
+// One entry of a render queue: 16 bytes, since a frame queues one per sprite. The rare scissor
+// boxes and loaded matrices live beside the entries in the queue.
 struct QueueEntry {
-    enum class Kind { QUAD, CUSTOM, SCISSOR_ON, SCISSOR_OFF, PUSH_MATRIX, POP_MATRIX, LOAD_MATRIX };
-    Kind kind;
-    const QuadCommand* quad = nullptr;      // QUAD
-    const CustomCommand* custom = nullptr;  // CUSTOM
-    Rect scissor;                           // SCISSOR_ON: frame pixels, origin bottom left (as GL)
-    Mat4 matrix;                            // LOAD_MATRIX
+    enum class Kind : uint8_t { QUAD, CUSTOM, SCISSOR_ON, SCISSOR_OFF, PUSH_MATRIX, POP_MATRIX, LOAD_MATRIX };
+    Kind kind = Kind::QUAD;
+    uint32_t index = 0;                      // SCISSOR_ON: into scissors; LOAD_MATRIX: into matrices
+    const RenderCommand* command = nullptr;  // QUAD, CUSTOM
+    const QuadCommand* quad() const { return static_cast<const QuadCommand*>(command); }
+    const CustomCommand* custom() const { return static_cast<const CustomCommand*>(command); }
 };
 
 // A frame's (or a render target's) commands in queue order, plus the projection from design points.
 struct RenderQueue {
     std::vector<QueueEntry> entries;
+    std::vector<Rect> scissors;  // SCISSOR_ON boxes: frame pixels, origin bottom left (as GL)
+    std::vector<Mat4> matrices;  // LOAD_MATRIX matrices
     Mat4 projection;
-    void clear() { entries.clear(); }
+    void add(QueueEntry::Kind kind, const RenderCommand* command = nullptr) {
+        entries.push_back({kind, 0, command});
+    }
+    void addScissor(const Rect& framePixels) {
+        entries.push_back({QueueEntry::Kind::SCISSOR_ON, static_cast<uint32_t>(scissors.size()), nullptr});
+        scissors.push_back(framePixels);
+    }
+    void addMatrix(const Mat4& m) {
+        entries.push_back({QueueEntry::Kind::LOAD_MATRIX, static_cast<uint32_t>(matrices.size()), nullptr});
+        matrices.push_back(m);
+    }
+    const Rect& scissorOf(const QueueEntry& e) const { return scissors[e.index]; }
+    const Mat4& matrixOf(const QueueEntry& e) const { return matrices[e.index]; }
+    void clear() {
+        entries.clear();
+        scissors.clear();
+        matrices.clear();
+    }
 };
 
 // Collects the commands a visit queues and hands them to the backend.

@@ -42,26 +42,21 @@ struct Queue {
     Queue& quads_(uint32_t texture, BlendFunc blend, bool linear, const V3F_C4B_T2F_Quad* q, size_t n) {
         commands.emplace_back();
         commands.back().init(0, texture, linear, false, blend, q, n);
-        QueueEntry e;
-        e.kind = QueueEntry::Kind::QUAD;
-        e.quad = &commands.back();
-        queue.entries.push_back(e);
+        queue.add(QueueEntry::Kind::QUAD, &commands.back());
         return *this;
     }
     Queue& custom(std::function<void()> f) {
         customs.emplace_back();
         customs.back().func = std::move(f);
-        QueueEntry e;
-        e.kind = QueueEntry::Kind::CUSTOM;
-        e.custom = &customs.back();
-        queue.entries.push_back(e);
+        queue.add(QueueEntry::Kind::CUSTOM, &customs.back());
         return *this;
     }
     Queue& scissor(bool on, const Rect& box = Rect()) {
-        QueueEntry e;
-        e.kind = on ? QueueEntry::Kind::SCISSOR_ON : QueueEntry::Kind::SCISSOR_OFF;
-        e.scissor = box;
-        queue.entries.push_back(e);
+        if (on) {
+            queue.addScissor(box);
+        } else {
+            queue.add(QueueEntry::Kind::SCISSOR_OFF);
+        }
         return *this;
     }
     std::deque<V3F_C4B_T2F_Quad> quads;
