@@ -21,6 +21,8 @@ struct Mat4 {
     float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // this * o.
     Mat4 operator*(const Mat4& o) const;
+    // True when only the 2D entries (0, 1, 4, 5, 12, 13) differ from identity.
+    bool isFlat2D() const;
     // Transforms a 2D point (z = 0, w = 1).
     Vec2 transformPoint(const Vec2& p) const {
         return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};

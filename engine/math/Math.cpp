@@ -43,7 +43,26 @@ AffineTransform AffineTransform::invert() const {
 
 const Mat4 Mat4::IDENTITY{};
 
+bool Mat4::isFlat2D() const {
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
+           m[11] == 0 && m[14] == 0 && m[15] == 1;
+}
+
 Mat4 Mat4::operator*(const Mat4& o) const {
+    if (isFlat2D() && o.isFlat2D()) {
+        // The full product's sums with their zero terms left out. Each sum starts from +0 as the
+        // full one does (so a -0 product comes out +0 alike); the left-out terms are zeros added
+        // to a sum that is never -0, and the translation's last term is a product with 1. So for
+        // finite matrices this is the full product bit for bit, and the result stays flat.
+        Mat4 r;
+        r.m[0] = 0.0f + m[0] * o.m[0] + m[4] * o.m[1];
+        r.m[1] = 0.0f + m[1] * o.m[0] + m[5] * o.m[1];
+        r.m[4] = 0.0f + m[0] * o.m[4] + m[4] * o.m[5];
+        r.m[5] = 0.0f + m[1] * o.m[4] + m[5] * o.m[5];
+        r.m[12] = 0.0f + m[0] * o.m[12] + m[4] * o.m[13] + m[12];
+        r.m[13] = 0.0f + m[1] * o.m[12] + m[5] * o.m[13] + m[13];
+        return r;
+    }
     Mat4 r;
     for (int col = 0; col < 4; ++col)
         for (int row = 0; row < 4; ++row) {
