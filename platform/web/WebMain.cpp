@@ -46,7 +46,7 @@ EM_JS(char*, pm_page_language, (), { return allocateUTF8(Module.language || navi
 EM_JS(char*, pm_page_origin, (), { return allocateUTF8(location.origin + "/"); });
 EM_JS(double, pm_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
-EM_JS(void, pm_page_download, (const char* path), { Module.pmDownload(UTF8ToString(path)); });
+EM_JS(int, pm_page_download, (const char* path), { return Module.pmDownload(UTF8ToString(path)) ? 1 : 0; });
 // clang-format on
 
 std::string takeString(char* text) {
@@ -59,7 +59,7 @@ std::string takeString(char* text) {
 constexpr const char* kShareDir = "/shared";
 
 std::string downloadShare(const std::string& path) {
-    pm_page_download(path.c_str());
+    if (!pm_page_download(path.c_str())) return Global::GetInstance()->getString("Desktop_ShareFailed");
     const std::string name = path.substr(path.rfind('/') + 1);
     std::string text = Global::GetInstance()->getString("Web_ShareDownloaded");
     const size_t at = text.find("%s");

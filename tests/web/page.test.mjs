@@ -260,6 +260,11 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   }));
   assert.deepEqual(kept, { memory: [], stored: false });
   const paid = await waitForDump(page, "share reward", (d) => d.slots[1] === fresh.slots[1] + 500);
+  // A stored share folder, as earlier pages left it, is cleared on the next load.
+  await page.evaluate(() => {
+    Module.FS.mkdir("/data/shared");
+    Module.FS.writeFile("/data/shared/pellomar-old.png", "old");
+  });
   await page.evaluate(() => window.pellomar.storageIdle());
 
   await page.reload();
@@ -268,6 +273,7 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   // A fresh page starts with the fresh gold: the reward must still be there.
   assert.deepEqual(back.slots, paid.slots, "the save was lost on the reload");
   assert.equal(back.firstRunMarker, paid.firstRunMarker);
+  assert.ok(!(await page.evaluate(() => Module.FS.readdir("/data").includes("shared"))), "old shares kept");
 
   // A finger works as the mouse does, Escape is the back key, and a hidden tab stops the game.
   await page.waitForTimeout(1000);

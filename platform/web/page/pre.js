@@ -43,6 +43,7 @@
   }
 
   // Shared pictures and texts leave the page as downloads; the in-memory copy goes with it.
+  // False when there was nothing to download.
   Module.pmDownload = function (path) {
     var bytes;
     try {
@@ -50,7 +51,7 @@
       FS.unlink(path);
     } catch (e) {
       console.warn("pellomar: the share could not be downloaded", e);
-      return;
+      return false;
     }
     var name = path.slice(path.lastIndexOf("/") + 1);
     var type = /\.png$/.test(name) ? "image/png" : "text/plain";
@@ -61,6 +62,7 @@
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    return true;
   };
 
   function inData(path) {
