@@ -312,7 +312,10 @@ void GLRenderBackend::beginFrame(const Color4F& clear) {
 }
 
 void GLRenderBackend::endFrame() {
-    // No wait for the GPU here: the swap paces a window, and a read-back waits on its own.
+    // No wait for the GPU here: the swap paces a window, and a read-back waits on its own. The
+    // flush hands the frame to the driver: an off-screen host never swaps, and without it a
+    // software driver keeps every frame's commands queued (half a megabyte a frame).
+    _impl->gl.Flush();
     _last = _stats;
 }
 
