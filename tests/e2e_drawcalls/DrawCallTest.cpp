@@ -23,14 +23,13 @@ protected:
 };
 
 // The backdrop's colour, the main page's atlas (watermark, title, arrows, rate button), the rank
-// button from the interface atlas, every game's page with its lock, and the last page from the
-// main page's atlas again (the twelve pages fill the largest texture the game uses).
-TEST_F(DrawCallTest, TheCarouselDrawsInFiveCallsInEveryBand) {
+// button from the interface atlas, then every page with its lock.
+TEST_F(DrawCallTest, TheCarouselDrawsInFourCallsInEveryBand) {
     for (const char* size : {"640x1136", "768x1024", "640x960"}) {
         const e2e::Json dump = dumpAt(std::string("--size ") + size, "330 tap 320 300\n", 470);
         ASSERT_EQ(dump["scene"].text, "HelloWorld") << size;
         ASSERT_FALSE(dump["mainPage"]["intro"].boolean) << size << ": still on the intro";
-        EXPECT_EQ(drawCalls(dump), 5) << size;
+        EXPECT_EQ(drawCalls(dump), 4) << size;
     }
 }
 

@@ -63,11 +63,55 @@ def _trim_box(img):
     return (x0, y0, x1, y1)
 
 
-class Atlas:
-    """Frames by name; packed into one texture of at most 2048 x 2048 with a format-2 plist."""
+def _max_rects(rects, width, height, rule):
+    """Free-rectangle packing that may turn frames a quarter turn; positions (x, y, turned) or None."""
+    free = [(0, 0, width, height)]
+    pos = {}
+    for name, (w, h) in rects:
+        w, h = w + PAD, h + PAD
+        best = None
+        for fx, fy, fw, fh in free:
+            for turned, (rw, rh) in ((False, (w, h)), (True, (h, w))):
+                if (turned and w == h) or rw > fw or rh > fh:
+                    continue
+                short, long_ = sorted((fw - rw, fh - rh))
+                score = (short, long_) if rule == "short" else (long_, short)
+                if best is None or score < best[0]:
+                    best = (score, fx, fy, rw, rh, turned)
+        if best is None:
+            return None
+        _, x, y, rw, rh, turned = best
+        pos[name] = (x + PAD // 2, y + PAD // 2, turned)
+        split = []
+        for f in free:
+            fx, fy, fw, fh = f
+            if x >= fx + fw or x + rw <= fx or y >= fy + fh or y + rh <= fy:
+                split.append(f)
+                continue
+            if x > fx:
+                split.append((fx, fy, x - fx, fh))
+            if x + rw < fx + fw:
+                split.append((x + rw, fy, fx + fw - x - rw, fh))
+            if y > fy:
+                split.append((fx, fy, fw, y - fy))
+            if y + rh < fy + fh:
+                split.append((fx, y + rh, fw, fy + fh - y - rh))
+        split = sorted(set(split))
+        free = [a for a in split if not any(b != a and b[0] <= a[0] and b[1] <= a[1] and
+                                            b[0] + b[2] >= a[0] + a[2] and b[1] + b[3] >= a[1] + a[3]
+                                            for b in split)]
+    return pos
 
-    def __init__(self, name):
+
+class Atlas:
+    """Frames by name; packed into one texture of at most 2048 x 2048 with a format-2 plist.
+
+    With `turn`, frames may be stored a quarter turn clockwise (the engine reads format 2's
+    `rotated`) when shelves alone do not fit them; other atlases keep their shelf layout."""
+
+    def __init__(self, name, turn=False):
         self.name = name
+        self.turn = turn
         self.frames = {}  # name -> (image, trim)
 
     def add(self, name, img, trim=True):
@@ -109,7 +153,8 @@ class Atlas:
                        key=lambda r: (-r[1][1], -r[1][0], r[0]))
         area = sum((w + PAD) * (h + PAD) for _, (w, h) in rects)
         best = None
-        for width in (256, 512, 1024, 1536, 2048):
+        widths = [w for w in (256, 512, 1024, 1536, 2048) if w <= MAX_SIDE]
+        for width in widths:
             if width * MAX_SIDE < area:
                 continue
             pos, height = self._pack(rects, width)
@@ -118,13 +163,27 @@ class Atlas:
             cand = (max(width, height) * 4 + width + height, width, height, pos)
             if best is None or cand[0] < best[0]:
                 best = cand
+        if best is None and self.turn:
+            for width in widths:
+                for rule in ("short", "long"):
+                    placed = _max_rects(rects, width, MAX_SIDE, rule)
+                    if placed is None:
+                        continue
+                    height = max(y + (w if t else h) + PAD // 2
+                                 for (n, (w, h)), (x, y, t) in ((r, placed[r[0]]) for r in rects))
+                    cand = (max(width, height) * 4 + width + height, width, height, placed)
+                    if best is None or cand[0] < best[0]:
+                        best = cand
         if best is None:
             raise SystemExit("atlas %s does not fit in %d x %d" % (self.name, MAX_SIDE, MAX_SIDE))
         _, width, height, pos = best
         sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
         frames = {}
         for name, (img, box, (W, H)) in trimmed.items():
-            x, y = pos[name]
+            x, y, turned = pos[name] if len(pos[name]) == 3 else pos[name] + (False,)
+            fw, fh = img.size
+            if turned:
+                img = img.transpose(Image.ROTATE_270)
             w, h = img.size
             # repeat the edge pixels into the gutter so filtering at a frame's border never blends in
             # transparent texels (a light seam between tiles)
@@ -139,10 +198,10 @@ class Atlas:
             ox = (box[0] + box[2] - W) // 2
             oy = (H - box[1] - box[3]) // 2
             frames[name] = {
-                "frame": "{{%d,%d},{%d,%d}}" % (x, y, w, h),
+                "frame": "{{%d,%d},{%d,%d}}" % (x, y, fw, fh),
                 "offset": "{%d,%d}" % (ox, oy),
-                "rotated": False,
-                "sourceColorRect": "{{%d,%d},{%d,%d}}" % (box[0], box[1], w, h),
+                "rotated": turned,
+                "sourceColorRect": "{{%d,%d},{%d,%d}}" % (box[0], box[1], fw, fh),
                 "sourceSize": "{%d,%d}" % (W, H),
             }
         png_name = os.path.splitext(os.path.basename(rel_plist))[0] + ".png"

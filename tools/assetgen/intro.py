@@ -74,7 +74,6 @@ def build(out):
     a.add("gameselect_cn.png", S.caption("选择游戏", 72, "#ffd84a", stroke_px=8))
     a.add("gameselect_en.png", S.caption("Choose a Game", 68, "#ffd84a", stroke_px=8))
     a.add("arrow.png", ui.arrow_icon(80, 110, "yellow"))
-    a.add("game_more.png", more_card())  # a thirteenth page does not fit beside the twelve
     stars = S.draw(100, 48, lambda c: None)
     for i in range(3):
         stars = S.over_center(stars, star_icon(34), 18 + i * 32, 24)
@@ -82,7 +81,8 @@ def build(out):
     a.add("main_watermark.png", watermark(), trim=False)
     a.write(out, "intro1.plist")
 
-    b = Atlas("intro2")
+    # Thirteen pages fit one texture only with some turned a quarter turn.
+    b = Atlas("intro2", turn=True)
     for i, key in enumerate(KEYS):
         g = BUILT.get(key)
         if g is None:  # pages can be redrawn without redrawing every game
@@ -90,7 +90,8 @@ def build(out):
             g = Game(key)
             importlib.import_module(".games.%s" % key, __package__).build(g)
         b.add("game_%d.png" % (i + 1), card(key, g.cover, g.hero, FRAME[i]))
-    # The lock on each locked page shares the pages' texture, so the carousel draws its pages in one
-    # run instead of one run per locked page.
+    # The last page and the lock on each locked page share the pages' texture, so the carousel
+    # draws all its pages in one run instead of one run per locked page.
+    b.add("game_more.png", more_card())
     b.add("lockgame.png", ui.lock_icon(84, 100))
     b.write(out, "intro2.plist")
