@@ -27,7 +27,9 @@ std::string Global::getTimeStringBySeconds(int64_t seconds) {
 int64_t Global::getNetSecondsNow() const {
     // Saturated, so a stamp never wraps round into the past (which would open the wheel for good).
     constexpr double kFar = 1e15;  // some thirty million years
-    const double elapsed = std::min(std::max(static_cast<double>(m_netElapsed), 0.0), kFar);
+    double elapsed = m_netElapsed;
+    if (!(elapsed > 0)) elapsed = 0;  // NaN too
+    if (elapsed > kFar) elapsed = kFar;
     const int64_t whole = static_cast<int64_t>(elapsed);
     if (m_netSeconds > std::numeric_limits<int64_t>::max() - whole)
         return std::numeric_limits<int64_t>::max();

@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -152,6 +154,32 @@ TEST_F(GlobalTest, RewardTextIsFormattedOnlyWhenItHoldsOneIntegerConversion) {
     }
     global->m_pStrings->erase("Common_RewardOver");
     EXPECT_EQ(global->getRewardText(500), "Common_RewardOver 500");
+}
+
+TEST_F(GlobalTest, NetworkTimeNowSaturatesRatherThanWrapsIntoThePast) {
+    struct Case {
+        int64_t seconds;
+        double elapsed;
+        int64_t now;
+    };
+    constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+    const Case cases[] = {
+        {1419112380, 0, 1419112380},
+        {1419112380, 59.99, 1419112439},
+        {2222121600, 8 * 86400 + 0.5, 2222121600 + 8 * 86400},  // after 2038, days on the screen
+        {1419112380, -3, 1419112380},
+        {1419112380, std::nan(""), 1419112380},
+        {0, 1e300, 1000000000000000},
+        {kMax - 10, 100, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seconds << " + " << c.elapsed);
+        global->m_netSeconds = c.seconds;
+        global->m_netElapsed = c.elapsed;
+        EXPECT_EQ(global->getNetSecondsNow(), c.now);
+    }
+    global->m_netSeconds = 0;
+    global->m_netElapsed = 0;
 }
 
 TEST_F(GlobalTest, AddValueClampsAtZeroAndPosts) {
