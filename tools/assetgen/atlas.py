@@ -129,7 +129,7 @@ class Atlas:
         return self.frames[name][0]
 
     def _pack(self, rects, width):
-        """Shelf packing, tallest first; returns positions and the used height."""
+        """Shelf packing, tallest first; returns positions (x, y, turned) and the used height."""
         pos = {}
         x = y = shelf = 0
         for name, (w, h) in rects:
@@ -138,7 +138,7 @@ class Atlas:
             if x + w + PAD > width:
                 y += shelf
                 x = shelf = 0
-            pos[name] = (x + PAD // 2, y + PAD // 2)
+            pos[name] = (x + PAD // 2, y + PAD // 2, False)
             x += w + PAD
             shelf = max(shelf, h + PAD)
         return pos, y + shelf
@@ -169,8 +169,7 @@ class Atlas:
                     placed = _max_rects(rects, width, MAX_SIDE, rule)
                     if placed is None:
                         continue
-                    height = max(y + (w if t else h) + PAD // 2
-                                 for (n, (w, h)), (x, y, t) in ((r, placed[r[0]]) for r in rects))
+                    height = max(placed[n][1] + (w if placed[n][2] else h) + PAD // 2 for n, (w, h) in rects)
                     cand = (max(width, height) * 4 + width + height, width, height, placed)
                     if best is None or cand[0] < best[0]:
                         best = cand
@@ -180,7 +179,7 @@ class Atlas:
         sheet = Image.new("RGBA", (width, height), (0, 0, 0, 0))
         frames = {}
         for name, (img, box, (W, H)) in trimmed.items():
-            x, y, turned = pos[name] if len(pos[name]) == 3 else pos[name] + (False,)
+            x, y, turned = pos[name]
             fw, fh = img.size
             if turned:
                 img = img.transpose(Image.ROTATE_270)
