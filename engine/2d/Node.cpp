@@ -15,7 +15,13 @@ namespace pm {
 
 namespace {
 unsigned long g_globalOrderOfArrival = 1;
+// Moves on whenever any node's transform or parent changes: a world transform computed in the
+// same epoch is still right.
+uint64_t g_transformEpoch = 1;
+void transformsChanged() {
+    ++g_transformEpoch;
 }
+}  // namespace
 
 Node* Node::create() {
     return makeAutoreleased<Node>(&Node::init);
@@ -31,6 +37,7 @@ Node::Node() {
 Node::~Node() {
     for (Node* c : _children)
         c->_parent = nullptr;
+    transformsChanged();
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
@@ -47,6 +54,7 @@ void Node::setPosition(const Vec2& position) {
     if (_position == position) return;
     _position = position;
     _transformDirty = _transformUpdated = true;
+    transformsChanged();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
@@ -54,6 +62,7 @@ void Node::setAnchorPoint(const Vec2& anchor) {
     _anchorPoint = anchor;
     _anchorPointInPoints = Vec2(_contentSize.width * anchor.x, _contentSize.height * anchor.y);
     _transformDirty = _transformUpdated = true;
+    transformsChanged();
 }
 
 void Node::setContentSize(const Size& size) {
@@ -61,12 +70,14 @@ void Node::setContentSize(const Size& size) {
     _contentSize = size;
     _anchorPointInPoints = Vec2(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
     _transformDirty = _transformUpdated = _contentSizeDirty = true;
+    transformsChanged();
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
     if (_ignoreAnchorPointForPosition == ignore) return;
     _ignoreAnchorPointForPosition = ignore;
     _transformDirty = _transformUpdated = true;
+    transformsChanged();
 }
 
 void Node::setScale(float scale) {
@@ -78,6 +89,7 @@ void Node::setScale(float sx, float sy) {
     _scaleX = sx;
     _scaleY = sy;
     _transformDirty = _transformUpdated = true;
+    transformsChanged();
 }
 
 void Node::setScaleX(float sx) {
@@ -91,6 +103,7 @@ void Node::setRotation(float degrees) {
     if (_rotation == degrees) return;
     _rotation = degrees;
     _transformDirty = _transformUpdated = true;
+    transformsChanged();
 }
 
 const Mat4& Node::getNodeToParentTransform() const {
@@ -122,11 +135,24 @@ const Mat4& Node::getNodeToParentTransform() const {
     return _transform;
 }
 
-Mat4 Node::getNodeToWorldTransform() const {
-    Mat4 t = getNodeToParentTransform();
-    for (Node* p = _parent; p; p = p->_parent)
-        t = p->getNodeToParentTransform() * t;
-    return t;
+const Mat4& Node::worldTransform() const {
+    if (_worldEpoch != g_transformEpoch) {
+        // Folded from the node outwards, as it always was: the cache must not move a rounding.
+        Mat4 t = getNodeToParentTransform();
+        for (Node* p = _parent; p; p = p->_parent)
+            t = p->getNodeToParentTransform() * t;
+        _world = t;
+        _worldEpoch = g_transformEpoch;
+    }
+    return _world;
+}
+
+Mat4 Node::getWorldToNodeTransform() const {
+    if (_worldInverseEpoch != g_transformEpoch) {
+        _worldInverse = worldTransform().getInversed();
+        _worldInverseEpoch = g_transformEpoch;
+    }
+    return _worldInverse;
 }
 
 Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
@@ -134,7 +160,7 @@ Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
 }
 
 Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
-    return getNodeToWorldTransform().transformPoint(nodePoint);
+    return worldTransform().transformPoint(nodePoint);
 }
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
@@ -251,6 +277,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
     insertChild(child, localZOrder);
     child->_tag = tag;
     child->_parent = this;
+    transformsChanged();
     child->_transformUpdated = true;
     if (_running) {
         child->onEnter();
@@ -298,6 +325,7 @@ void Node::detachChild(Node* child, long index, bool cleanup) {
     }
     if (cleanup) child->cleanup();
     child->_parent = nullptr;
+    transformsChanged();
     index = _children.getIndex(child);  // exit hooks may have reshuffled the children
     if (index >= 0) _children.erase(size_t(index));
 }
@@ -316,6 +344,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         }
         if (cleanup) c->cleanup();
         c->_parent = nullptr;
+        transformsChanged();
     }
     _children.clear();
 }

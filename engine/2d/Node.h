@@ -150,8 +150,10 @@ public:
     virtual const Mat4& getNodeToParentTransform() const;
     AffineTransform getNodeToParentAffineTransform() const { return getNodeToParentTransform().toAffine(); }
     Mat4 getParentToNodeTransform() const { return getNodeToParentTransform().getInversed(); }
-    Mat4 getNodeToWorldTransform() const;
-    Mat4 getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+    // Both are kept until a transform or a parent changes anywhere, so hit tests of many nodes
+    // under one parent walk its parents once.
+    Mat4 getNodeToWorldTransform() const { return worldTransform(); }
+    Mat4 getWorldToNodeTransform() const;
     AffineTransform getNodeToWorldAffineTransform() const { return getNodeToWorldTransform().toAffine(); }
 
     // Runs an action on this node (the node's action manager retains it); returns it.
@@ -251,7 +253,10 @@ protected:
 
     mutable Mat4 _transform;  // node to parent
     mutable bool _transformDirty = true;
-    Mat4 _modelViewTransform;       // node to world, set by visit
+    const Mat4& worldTransform() const;
+    mutable Mat4 _world, _worldInverse;                        // node to world and back, as last computed
+    mutable uint64_t _worldEpoch = 0, _worldInverseEpoch = 0;  // the transform epoch of each
+    Mat4 _modelViewTransform;                                  // node to world, set by visit
     bool _transformUpdated = true;  // model-view must be recomputed at the next visit
     bool _contentSizeDirty = true;
 

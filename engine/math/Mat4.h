@@ -22,7 +22,10 @@ struct Mat4 {
     // this * o.
     Mat4 operator*(const Mat4& o) const;
     // True when only the 2D entries (0, 1, 4, 5, 12, 13) differ from identity.
-    bool isFlat2D() const;
+    bool isFlat2D() const {
+        return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
+               m[11] == 0 && m[14] == 0 && m[15] == 1;
+    }
     // Transforms a 2D point (z = 0, w = 1).
     Vec2 transformPoint(const Vec2& p) const {
         return {m[0] * p.x + m[4] * p.y + m[12], m[1] * p.x + m[5] * p.y + m[13]};

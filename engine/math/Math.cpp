@@ -43,11 +43,6 @@ AffineTransform AffineTransform::invert() const {
 
 const Mat4 Mat4::IDENTITY{};
 
-bool Mat4::isFlat2D() const {
-    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
-           m[11] == 0 && m[14] == 0 && m[15] == 1;
-}
-
 Mat4 Mat4::operator*(const Mat4& o) const {
     if (isFlat2D() && o.isFlat2D()) {
         // The full product's sums with their zero terms left out. Each sum starts from +0 as the

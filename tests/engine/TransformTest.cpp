@@ -1,8 +1,10 @@
-// Node transforms multiply flat 2D matrices without the 4 x 4 product; what they give must be the
-// product's result bit for bit, or dumps and pictures would drift. And the render queue keeps its
-// rare scissor boxes and loaded matrices beside the entries, in queue order.
+// Node transforms multiply flat 2D matrices without the 4 x 4 product, and world transforms are
+// kept between changes; what they give must be the product's result bit for bit, or dumps and
+// pictures would drift. And the render queue keeps its rare scissor boxes and loaded matrices
+// beside the entries, in queue order.
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "EngineTest.h"
 
@@ -157,4 +159,54 @@ TEST_F(TransformTest, ScissorBoxesAndLoadedMatricesComeBackInQueueOrder) {
     recorder.boxes.clear();
     executeQueue(queue, recorder);
     EXPECT_EQ(recorder.boxes, (std::vector<Rect>{Rect(7, 7, 7, 7)}));
+}
+
+TEST_F(TransformTest, KeptWorldTransformsFollowEveryChangeAboveThem) {
+    // Each change is made after the world transforms were read, then they are read again.
+    struct Change {
+        const char* what;
+        std::function<void(Node* root, Node* middle, Node* leaf, Node* other)> apply;
+    };
+    const Change changes[] = {
+        {"the root moves", [](Node* r, Node*, Node*, Node*) { r->setPosition(Vec2(7, -9)); }},
+        {"the middle turns", [](Node*, Node* m, Node*, Node*) { m->setRotation(33); }},
+        {"the middle scales", [](Node*, Node* m, Node*, Node*) { m->setScale(0.5f, 2); }},
+        {"the middle's anchor moves", [](Node*, Node* m, Node*, Node*) { m->setAnchorPoint(Vec2(1, 1)); }},
+        {"the middle grows around its anchor",
+         [](Node*, Node* m, Node*, Node*) { m->setContentSize(Size(80, 8)); }},
+        {"the middle ignores its anchor",
+         [](Node*, Node* m, Node*, Node*) { m->setIgnoreAnchorPointForPosition(true); }},
+        {"the leaf moves to another parent",
+         [](Node*, Node*, Node* l, Node* o) {
+             l->retain();
+             l->removeFromParent();
+             o->addChild(l);
+             l->release();
+         }},
+        {"the middle leaves the root", [](Node*, Node* m, Node*, Node*) { m->removeFromParent(); }},
+        {"the root loses every child", [](Node* r, Node*, Node*, Node*) { r->removeAllChildren(); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        Node* root = posed(kPoses[1]);
+        Node* middle = posed(kPoses[4]);
+        Node* leaf = posed(kPoses[3]);
+        Node* other = posed(kPoses[6]);
+        root->addChild(middle);
+        middle->addChild(leaf);
+        middle->retain();  // kept alive when taken off the root
+        const Mat4 before = leaf->getNodeToWorldTransform();
+        const Vec2 touch(40, 50);
+        leaf->convertToNodeSpace(touch);
+        change.apply(root, middle, leaf, other);
+        Mat4 want = leaf->getNodeToParentTransform();
+        for (Node* p = leaf->getParent(); p; p = p->getParent())
+            want = fullProduct(p->getNodeToParentTransform(), want);
+        EXPECT_FALSE(sameBits(want, before)) << "the change must move the leaf";
+        EXPECT_TRUE(sameBits(leaf->getNodeToWorldTransform(), want));
+        const Vec2 local = leaf->convertToNodeSpace(touch);
+        const Vec2 wantLocal = want.getInversed().transformPoint(touch);
+        EXPECT_EQ(std::memcmp(&local, &wantLocal, sizeof local), 0);
+        middle->release();
+    }
 }
