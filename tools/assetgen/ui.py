@@ -141,15 +141,16 @@ def build_ingame(out):
     # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
     # figure, which stand from about 120 points below the centre to 65 above it: the title sits above
     # that band and the hand below it, right of the middle column where the figures of six games
-    # stand (and the race car left of it), from 385 to 585 across the window.
+    # stand (and the race car left of it), from 395 to 485 across the window, its caption under it
+    # and so left of the cat's first lamp.
     # It carries both languages, as it is one frame for every player; the canvas is taller than the
     # pictures so the two lines of title fit above the band (it is anchored at its centre).
-    img = S.draw(600, 480, lambda c: None)
-    img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 300, 66)
-    img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 300, 130)
-    img = S.over_center(img, _hand(90), 410, 392)
-    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 518, 374)
-    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 518, 418)
+    img = S.draw(600, 520, lambda c: None)
+    img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 300, 86)
+    img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 300, 150)
+    img = S.over_center(img, _hand(90), 420, 400)
+    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 420, 468)
+    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 420, 506)
     a.add("ready.png", img)
     # Both languages; empty rows at the bottom keep the pair above the gold plate that rises under it.
     en = S.caption("GAME OVER", 70, "#ff9a3c", stroke_px=8)
