@@ -129,7 +129,7 @@ bool WheelLayer::init() {
 }
 
 void WheelLayer::spinCB(Ref*) {
-    // A spin pressed as the wheel slides out would turn, and pay, a wheel nobody sees.
+    // A spin pressed as the wheel slides out would start a turn that is never paid.
     if (m_spinState != kSpinIdle || isClosing()) return;
     for (MenuItemSpritePro* item : {m_pSpinItem, m_pCloseItem}) {
         item->setEnabled(false);
