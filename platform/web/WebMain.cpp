@@ -45,6 +45,8 @@ bool isBackKey(const std::string& key) {
 EM_JS(char*, pm_page_language, (), { return allocateUTF8(Module.language || navigator.language || "en"); });
 EM_JS(char*, pm_page_origin, (), { return allocateUTF8(location.origin + "/"); });
 EM_JS(double, pm_page_pixel_ratio, (), { return window.devicePixelRatio || 1; });
+EM_JS(double, pm_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, pm_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
 EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 EM_JS(int, pm_page_download, (const char* path), { return Module.pmDownload(UTF8ToString(path)) ? 1 : 0; });
 // clang-format on
@@ -195,9 +197,9 @@ private:
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         auto* host = static_cast<WebHost*>(self);
-        // The canvas fills the window from its top left: page and canvas places agree, whichever
-        // element the event was bound to.
-        const float x = static_cast<float>(e->targetX), y = static_cast<float>(e->targetY);
+        // Up and move are bound to the page, so every place is taken from the window's corner.
+        const float x = static_cast<float>(e->clientX - pm_canvas_left());
+        const float y = static_cast<float>(e->clientY - pm_canvas_top());
         host->_pointer = pm::Vec2(x, y);
         if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
         if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !host->_mouseDown) {

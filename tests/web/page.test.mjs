@@ -374,6 +374,26 @@ test("the page in Chinese, and a language asked for in the address", { timeout: 
   await context.close();
 });
 
+test("a landscape window keeps to the squarest screen band, and a click lands where it is aimed", { timeout: 120000 }, async () => {
+  const context = await newContext({ viewport: { width: 1280, height: 720 }, locale: "en-US" });
+  const page = await context.newPage();
+  await start(page);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { left: r.left, width: r.width, height: r.height };
+  });
+  assert.deepEqual(box, { left: 370, width: 540, height: 720 });
+  await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  await tapUntil(page, 320, 568, "carousel", (d) => d.mainPage && d.mainPage.intro === false && d.mainPage.page === 0);
+  await page.waitForTimeout(500);
+  await shot(page, "wide_02_carousel");
+  // The card in the middle of the canvas, well right of the window's middle.
+  await tapUntil(page, 320, 568, "prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  await shot(page, "wide_03_prepare");
+  await context.close();
+});
+
 test("a download that fails says so on the start button", { timeout: 60000 }, async () => {
   const cases = [
     { file: "pellomar.wasm", locale: "en-US", said: "The game could not be loaded. Reload to try again." },
