@@ -89,7 +89,11 @@ private:
     std::thread startWorker(int width, int height) {
         // No display is needed or used: EGL draws into memory.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        return std::thread([this, width, height] { make(width, height); });
+        return std::thread([this, width, height] {
+            make(width, height);
+            // SDL keeps per-thread state (its error text) that only this call frees.
+            SDL_TLSCleanup();
+        });
     }
 
     void make(int width, int height) {
