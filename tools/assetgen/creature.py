@@ -49,9 +49,11 @@ def draw_figure(c, f, cx, cy, r, phase=0.0, mood=None, facing=1):
                                c.curve_to(cx - r * 1.6, cy + r * 0.4, cx - r * 1.5, cy - r * (0.4 + a),
                                           cx - r * 1.25, cy - r * (0.9 + a))), S.col(col)[1], r * 0.34 - 6)
     elif tail == "feather":
-        S.shade(c, lambda c: S.poly(c, [(cx - r * 0.7, cy), (cx - r * 1.45, cy - r * 0.35),
-                                        (cx - r * 1.35, cy + r * 0.15), (cx - r * 1.5, cy + r * 0.45),
-                                        (cx - r * 0.7, cy + r * 0.45)]), f.get("tail_colour", col), flat=True)
+        k = (f.get("tail_reach", 1.5) - 0.7) / 0.8  # how far behind the centre the tip is, in r
+        back = lambda v: cx - r * (0.7 + (v - 0.7) * k)
+        S.shade(c, lambda c: S.poly(c, [(back(0.7), cy), (back(1.45), cy - r * 0.35),
+                                        (back(1.35), cy + r * 0.15), (back(1.5), cy + r * 0.45),
+                                        (back(0.7), cy + r * 0.45)]), f.get("tail_colour", col), flat=True)
 
     # far wing / ears behind
     ears = f.get("ears")

@@ -8,11 +8,11 @@ from .. import scenery as Y
 
 ROLES = [
     ({"colour": "yellow", "belly": "cream", "beak": True, "wings": True, "wing_colour": "orange",
-      "tail": "feather", "tail_colour": "orange"}, ("小黄", "Sunny")),
+      "tail": "feather", "tail_colour": "orange", "tail_reach": 1.25}, ("小黄", "Sunny")),
     ({"colour": "red", "belly": "tan", "beak": True, "beak_colour": "yellow", "wings": True, "hat": "tuft",
-      "hat_colour": "red", "tail": "feather", "tail_colour": "red", "brows": True}, ("红冠", "Ruby")),
+      "hat_colour": "red", "tail": "feather", "tail_colour": "red", "brows": True, "tail_reach": 1.25}, ("红冠", "Ruby")),
     ({"colour": "sky", "belly": "white", "beak": True, "wings": True, "wing_colour": "blue", "hat": "goggles",
-      "tail": "feather", "tail_colour": "blue"}, ("飞行员", "Ace")),
+      "tail": "feather", "tail_colour": "blue", "tail_reach": 1.25}, ("飞行员", "Ace")),
 ]
 
 THEMES = [  # day, sunset, night
@@ -93,7 +93,8 @@ def build(g):
     g.add("bird_pipe.png", pipe(), trim=False)
     for r, (f, names) in enumerate(ROLES, 1):
         # the body fills the reach the pipe test allows (68 of the gap's 100 above and below the
-        # centre, 80 of the pipe's 52 across): about 29 up, down and forward
+        # centre, 80 of the pipe's 52 across): about 29 up, down and forward; the tail is short
+        # enough to end inside the frame, whose width the ground test uses
         frames = [C.figure(f, 76, 70, r=29, cx=38, cy=35, phase=p) for p in (0.0, 0.25, 0.5, 0.75)]
         g.role(r, frames, 0.1, names)
     g.story(["点击屏幕向上飞。", "穿过水管之间的空隙，", "每穿过一对得一分。", "别碰到水管和地面！"],
