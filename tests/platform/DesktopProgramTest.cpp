@@ -219,6 +219,43 @@ TEST_F(DesktopProgramTest, ABadScriptLineStopsBeforeTheFirstFrame) {
     EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
 }
 
+// True once `pid` has its own handler for the terminate signal (bit 15 of SigCgt).
+bool catchesTerminate(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.compare(0, 7, "SigCgt:") == 0) return (std::stoull(line.substr(7), nullptr, 16) >> 14) & 1;
+    }
+    return false;
+}
+
+TEST_F(DesktopProgramTest, APictureRunAskedToQuitWhileItStartsEndsCleanly) {
+    // The off-screen context is still being made on its worker when the signal comes, or has
+    // just been taken over: either way the run draws its frame, saves and ends with 0.
+    for (int delayMs : {0, 2, 10, 40}) {
+        SCOPED_TRACE("signal " + std::to_string(delayMs) + " ms after the handler is in place");
+        const std::string data = dir + "/data" + std::to_string(delayMs);
+        const std::string shot = dir + "/shot" + std::to_string(delayMs) + ".png";
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(PELLOMAR_BINARY, PELLOMAR_BINARY, "--headless", "--mute", "--frames", "100000",
+                  "--data-dir", data.c_str(), "--screenshot", shot.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 20000 && !catchesTerminate(pid); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(std::ifstream(data + "/savegame.dat").good());
+        pm::Image picture;
+        EXPECT_TRUE(picture.initWithImageFile(shot));
+    }
+}
+
 TEST_F(DesktopProgramTest, TheWindowClosesCleanlyWhenAskedToQuit) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
