@@ -37,8 +37,9 @@ class Window:
 
     def geometry(self):
         # "WINDOW=.. X=.. Y=.. WIDTH=.. HEIGHT=.. SCREEN=.."
-        # The query can fail while the window manager is busy with the window; ask again.
-        for _ in range(20):
+        # The query can fail while the window manager is busy with the window, for seconds on a
+        # loaded machine under the sanitizers; ask again.
+        for _ in range(75):
             fields = dict(line.split("=", 1) for line in
                           xdotool(self.env, "getwindowgeometry", "--shell", self.wid).splitlines() if "=" in line)
             if all(k in fields for k in ("X", "Y", "WIDTH", "HEIGHT")):
