@@ -20,8 +20,9 @@ def nums(s):
     return [int(float(v)) for v in re.findall(r"-?\d+(?:\.\d+)?", s)]
 
 
-def frame_images(plist_path):
-    """Every frame of an atlas rebuilt at its source size, from the plist alone."""
+def frame_images(plist_path, turned=None):
+    """Every frame of an atlas rebuilt at its source size, from the plist alone; the names of frames
+    stored turned go into `turned`."""
     with open(plist_path, "rb") as f:
         d = plistlib.load(f)
     tex = Image.open(os.path.join(os.path.dirname(plist_path), d["metadata"]["textureFileName"])).convert("RGBA")
@@ -33,6 +34,8 @@ def frame_images(plist_path):
         piece = tex.crop((x, y, x + (h if fr["rotated"] else w), y + (w if fr["rotated"] else h)))
         if fr["rotated"]:
             piece = piece.transpose(Image.ROTATE_90)
+            if turned is not None:
+                turned.add(name)
         img = Image.new("RGBA", (W, H), (0, 0, 0, 0))
         img.paste(piece, (sx, sy))
         out[name] = img
@@ -48,7 +51,7 @@ def checker(w, h, s=12):
     return img
 
 
-def sheet(title, frames, cell=220, cols=6):
+def sheet(title, frames, cell=220, cols=6, turned=()):
     font = ImageFont.truetype(LABEL_FONT, 13)
     big = ImageFont.truetype(LABEL_FONT, 22)
     names = sorted(frames)
@@ -65,7 +68,8 @@ def sheet(title, frames, cell=220, cols=6):
         bg.alpha_composite(th, ((bg.width - th.width) // 2, (bg.height - th.height) // 2))
         img.paste(bg, (x + 5, y))
         d.text((x + 6, y + cell - 8), name, font=font, fill=(20, 20, 20, 255))
-        d.text((x + 6, y + cell + 8), "%dx%d" % fr.size, font=font, fill=(110, 110, 110, 255))
+        size = "%dx%d" % fr.size + (", stored turned" if name in turned else "")
+        d.text((x + 6, y + cell + 8), size, font=font, fill=(110, 110, 110, 255))
     return img.convert("RGB")
 
 
@@ -90,11 +94,12 @@ def main():
     for p in plists:
         rel = os.path.relpath(p, args.assets)
         name = rel.replace("/", "_").replace(".plist", "")
+        turned = set()
         try:
-            frames = frame_images(p)
+            frames = frame_images(p, turned)
         except (KeyError, OSError) as e:
             sys.exit("contact sheet: cannot read %s: %s" % (p, e))
-        sheet(rel, frames).save(os.path.join(args.out, name + ".png"), optimize=True)
+        sheet(rel, frames, turned=turned).save(os.path.join(args.out, name + ".png"), optimize=True)
         print("wrote", os.path.join(os.path.relpath(args.out, ROOT), name + ".png"))
 
 
