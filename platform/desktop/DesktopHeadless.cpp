@@ -152,7 +152,7 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     int code = runner.run();
     if (code != 0 && !runner.error().empty()) std::fprintf(stderr, "pellomar: %s\n", runner.error().c_str());
 
-    if (beforeTeardown) beforeTeardown();
+    if (beforeTeardown) beforeTeardown(code);
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
     offscreen.reset();

@@ -8,8 +8,9 @@ namespace pm {
 class Application;
 }
 
-// What must go before the engine is torn down (whatever still holds nodes or calls into the game).
-using TeardownHook = std::function<void()>;
+// What must go before the engine is torn down (whatever still holds nodes or calls into the game),
+// given the exit code the host will return; it may end the process with that code.
+using TeardownHook = std::function<void(int code)>;
 
 // Runs the app in a resizable SDL window until it is closed or the app ends; returns the exit code.
 // `beforeTeardown` runs once the app has stopped, while the director still exists.

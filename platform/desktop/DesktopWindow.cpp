@@ -356,7 +356,7 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
     } else {
         std::fprintf(stderr, "pellomar: the game did not start\n");
     }
-    if (beforeTeardown) beforeTeardown();
+    if (beforeTeardown) beforeTeardown(code);
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();
     backend.reset();

@@ -51,6 +51,16 @@ std::string assetDir() {
     return PELLOMAR_ASSET_DIR;
 }
 
+// Once the game is saved and nothing of ours is left open, what remains to unwind (scenes and
+// textures, the GL driver's threads, the sound device) takes milliseconds that the process's end
+// makes moot. The sanitizer build goes the long way, so that its leak check sees the teardown.
+void endNowIfUnwatched([[maybe_unused]] int code) {
+#if !PM_SANITIZED
+    std::fflush(nullptr);
+    std::_Exit(code);
+#endif
+}
+
 // The first scene takes over at the end of a frame; until then there is nothing to open it on.
 void openPromotionOnceRunning(int page) {
     pm::Director::getInstance()->getScheduler()->performFunctionInMainThread([page] {
@@ -131,24 +141,17 @@ int main(int argc, char** argv) {
         installDesktopActivity(activity);
         // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
         bool ended = false;
-        auto teardown = [&app, &ended] {
+        auto teardown = [&app, &ended](int exitCode) {
             if (!ended) app.applicationWillTerminate();  // while the engine still runs
             ended = true;
             pm::network::HttpClient::destroyInstance();
             uninstallDesktopActivity();
+            endNowIfUnwatched(exitCode);
         };
         code = options.headless ? runDesktopHeadless(app, options, teardown)
                                 : runDesktopWindow(app, options, teardown);
-        teardown();  // launch failures return before the hook
+        teardown(code);  // launch failures return before the hook
     }
     pm::SimpleAudioEngine::end();
-#if !PM_SANITIZED
-    // Everything of ours is saved and closed. What is left to unwind is the drivers' own teardown
-    // (the GL driver's threads take milliseconds), which the process's end makes moot. The
-    // sanitizer build goes the long way, so that its leak check sees the whole teardown.
-    std::fflush(nullptr);
-    std::_Exit(code);
-#else
     return code;
-#endif
 }
