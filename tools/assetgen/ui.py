@@ -140,17 +140,17 @@ def build_ingame(out):
     a = Atlas("ingame")
     # ready prompt: title and a tapping hand. It is shown at the window's centre over every game's
     # figure, which stand from about 120 points below the centre to 65 above it: the title sits above
-    # that band and the hand below it, right of the middle column where the figures of six games
-    # stand (and the race car left of it), from 395 to 485 across the window, its caption under it
-    # and so left of the cat's first lamp.
+    # that band and the hand below it, its caption stacked under it, all in the 64 points between
+    # the middle column where the figures of six games stand (up to 362 across) and the swing of
+    # the cat's first lamp (from 426).
     # It carries both languages, as it is one frame for every player; the canvas is taller than the
     # pictures so the two lines of title fit above the band (it is anchored at its centre).
     img = S.draw(600, 520, lambda c: None)
     img = S.over_center(img, S.caption("READY?", 66, "#ffd84a", stroke_px=7), 300, 86)
     img = S.over_center(img, S.caption("准备好了吗？", 38, "#ffffff", stroke_px=5), 300, 150)
-    img = S.over_center(img, _hand(90), 420, 400)
-    img = S.over_center(img, S.caption("TAP!", 40, "#ffffff", stroke_px=5), 420, 468)
-    img = S.over_center(img, S.caption("点击", 30, "#ffffff", stroke_px=4), 420, 506)
+    img = S.over_center(img, _hand(60), 374, 400)
+    img = S.over_center(img, S.fit_caption("TAP!", 62, 40, 28, fill_rgb="#ffffff", stroke_px=4), 374, 452)
+    img = S.over_center(img, S.fit_caption("点击", 62, 34, 22, fill_rgb="#ffffff", stroke_px=3), 374, 480)
     a.add("ready.png", img)
     # Both languages; empty rows at the bottom keep the pair above the gold plate that rises under it.
     en = S.caption("GAME OVER", 70, "#ff9a3c", stroke_px=8)
