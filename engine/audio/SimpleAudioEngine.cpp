@@ -30,31 +30,31 @@ SimpleAudioEngine* g_instance = nullptr;
 // program starts: that linking would come before the first frame.
 struct Mixer {
     void* library = nullptr;
-    int (*Init)(int) = nullptr;
-    void (*Quit)() = nullptr;
-    int (*OpenAudio)(int, Uint16, int, int) = nullptr;
-    void (*CloseAudio)() = nullptr;
-    int (*AllocateChannels)(int) = nullptr;
-    Mix_Chunk* (*LoadWAV_RW)(SDL_RWops*, int) = nullptr;
-    void (*FreeChunk)(Mix_Chunk*) = nullptr;
-    Mix_Music* (*LoadMUS)(const char*) = nullptr;
-    void (*FreeMusic)(Mix_Music*) = nullptr;
-    int (*PlayChannelTimed)(int, Mix_Chunk*, int, int) = nullptr;
-    int (*HaltChannel)(int) = nullptr;
-    int (*Playing)(int) = nullptr;
-    int (*Volume)(int, int) = nullptr;
-    int (*SetPanning)(int, Uint8, Uint8) = nullptr;
-    int (*PlayMusic)(Mix_Music*, int) = nullptr;
-    int (*HaltMusic)() = nullptr;
-    void (*PauseMusic)() = nullptr;
-    void (*ResumeMusic)() = nullptr;
-    int (*PlayingMusic)() = nullptr;
-    int (*VolumeMusic)(int) = nullptr;
+    decltype(&::Mix_Init) Init = nullptr;
+    decltype(&::Mix_Quit) Quit = nullptr;
+    decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
+    decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&::Mix_LoadMUS) LoadMUS = nullptr;
+    decltype(&::Mix_FreeMusic) FreeMusic = nullptr;
+    decltype(&::Mix_PlayChannelTimed) PlayChannelTimed = nullptr;
+    decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&::Mix_Playing) Playing = nullptr;
+    decltype(&::Mix_Volume) Volume = nullptr;
+    decltype(&::Mix_SetPanning) SetPanning = nullptr;
+    decltype(&::Mix_PlayMusic) PlayMusic = nullptr;
+    decltype(&::Mix_HaltMusic) HaltMusic = nullptr;
+    decltype(&::Mix_PauseMusic) PauseMusic = nullptr;
+    decltype(&::Mix_ResumeMusic) ResumeMusic = nullptr;
+    decltype(&::Mix_PlayingMusic) PlayingMusic = nullptr;
+    decltype(&::Mix_VolumeMusic) VolumeMusic = nullptr;
 
     // False, with SDL's reason, when the library or one of its calls is missing.
     bool load() {
         if (library) return true;
-        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so", "SDL2_mixer.dll"}) {
+        for (const char* name : {"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"}) {
             library = SDL_LoadObject(name);
             if (library) break;
         }
