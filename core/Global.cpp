@@ -130,21 +130,21 @@ void Global::preLoadRes(bool afterFirstFrame) {
         pm::ZipUtils::setPvrEncryptionKeyPart(i, kArchiveKeyParts[i]);
     pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
     pm::Director* director = pm::Director::getInstance();
-    // The sound device opens on the second frame and the effects load one a frame after it, so
-    // the first frame waits for none of them; an effect played before its turn loads as it plays.
+    // The sound device opens on the second frame (a callback scheduled now skips the first) and
+    // the effects load one a frame after it, so the first frame waits for none of them; an effect
+    // played before its turn loads as it plays.
     static char s_soundTag;
     auto sound = std::make_shared<size_t>(0);
     director->getScheduler()->schedule(
         [sound](float) {
             const size_t step = (*sound)++;
-            if (step == 0) return;  // the first frame's update: its draw comes first
-            if (step == 1) {
+            if (step == 0) {
                 Utility::openSoundDevice();
                 return;
             }
-            Utility::preLoadSFX(kPreloadedEffects[step - 2]);
+            Utility::preLoadSFX(kPreloadedEffects[step - 1]);
         },
-        &s_soundTag, 0, static_cast<unsigned>(std::size(kPreloadedEffects) + 1), 0, false, "sounds");
+        &s_soundTag, 0, static_cast<unsigned>(std::size(kPreloadedEffects)), 0, false, "sounds");
     if (!afterFirstFrame) {
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         return;

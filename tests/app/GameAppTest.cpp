@@ -5,12 +5,14 @@
 #include "app/GameApp.h"
 #include "app/SplashScene.h"
 #include "core/Global.h"
+#include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
@@ -86,6 +88,29 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewSaveStringsAndSplash) {
     EXPECT_NE(dynamic_cast<SplashScene*>(d->getRunningScene()), nullptr);
     runSeconds(2.0f / 60);
     EXPECT_NE(frames->getSpriteFrameByName("board.png"), nullptr);
+}
+
+TEST_F(GameAppTest, TheFirstFrameWaitsForNoSoundAndTheEffectsFollowOneAFrame) {
+    pm::SimpleAudioEngine::end();  // a fresh engine: nothing loaded by earlier tests
+    pm::SimpleAudioEngine* audio = pm::SimpleAudioEngine::getInstance();
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    runSeconds(1.0f / 60);
+    EXPECT_FALSE(audio->isEffectLoaded("sfx_through.mp3"));
+    // One played before its turn loads as it plays.
+    EXPECT_NE(Utility::playSFX("sfx_explo"), 0u);
+    EXPECT_TRUE(audio->isEffectLoaded("sfx_explo.mp3"));
+    runSeconds(1.0f / 60);  // the device opens on the second frame
+    EXPECT_FALSE(audio->isEffectLoaded("sfx_through.mp3"));
+    runSeconds(1.0f / 60);  // and the first effect loads on the third
+    EXPECT_TRUE(audio->isEffectLoaded("sfx_through.mp3"));
+    EXPECT_FALSE(audio->isEffectLoaded("sfx_die.mp3"));
+    runSeconds(12.0f / 60);
+    EXPECT_FALSE(audio->isEffectLoaded("sfx_launch.mp3"));
+    runSeconds(1.0f / 60);
+    for (const char* name :
+         {"sfx_through", "sfx_die", "sfx_hit", "sfx_point", "sfx_swooshing", "sfx_wing", "sfx_swing",
+          "sfx_grass", "sfx_bunt", "sfx_crack", "sfx_explo", "sfx_electric", "sfx_turn", "sfx_launch"})
+        EXPECT_TRUE(audio->isEffectLoaded(std::string(name) + ".mp3")) << name;
 }
 
 TEST_F(GameAppTest, LaunchKeepsAViewTheHostInstalled) {
