@@ -87,8 +87,8 @@ public:
 
 private:
     std::thread startWorker(int width, int height) {
-        // No display is needed or used: EGL draws into memory.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        // No display is needed or used, whatever driver the environment names: EGL draws into memory.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
         return std::thread([this, width, height] {
             make(width, height);
             // SDL keeps per-thread state (its error text) that only this call frees.

@@ -219,6 +219,18 @@ TEST_F(DesktopProgramTest, ABadScriptLineStopsBeforeTheFirstFrame) {
     EXPECT_NE(missing.output.find("none.txt"), std::string::npos) << missing.output;
 }
 
+TEST_F(DesktopProgramTest, APictureRunDrawsOffScreenWhateverVideoDriverTheEnvironmentNames) {
+    const std::string shot = dir + "/out.png";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + quote(PELLOMAR_BINARY) +
+                          " --headless --mute --frames 2 --screenshot " + quote(shot) + " --data-dir " +
+                          quote(dir + "/data") + " 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    pm::Image image;
+    EXPECT_TRUE(image.initWithImageFile(shot));
+}
+
 // True once `pid` has its own handler for the terminate signal (bit 15 of SigCgt).
 bool catchesTerminate(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
