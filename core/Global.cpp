@@ -149,14 +149,15 @@ void Global::preLoadRes(bool afterFirstFrame) {
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         return;
     }
-    // The splash does not use the atlas: it decodes on the image worker while the first frame is
-    // drawn and is added on the second.
+    // The splash does not use the atlas: it decodes on the image worker while the first frames
+    // are drawn and is added on the third (a callback scheduled now skips the first frame, and
+    // this one lets the second go by as well).
     static char s_preloadTag;
     director->getTextureCache()->prefetch({"ingame.png"});
     auto step = std::make_shared<int>(0);
     director->getScheduler()->schedule(
         [step](float) {
-            if ((*step)++ == 0) return;  // the first frame's update: its draw comes first
+            if ((*step)++ == 0) return;  // the second frame: the decode has one more to finish
             pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         },
         &s_preloadTag, 0, 1, 0, false, "preload");
