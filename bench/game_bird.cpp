@@ -1,5 +1,5 @@
 // CPU time of one bird frame (update, visit, queue) on the null renderer over a long run of a
-// player that never dies: before each batch it plans the batch's flaps on a copy of the bird's
+// player that never dies: before each batch it plans the batch's flaps on the bird's own
 // rules, so the batch itself only plays. Goal: median under 0.2 ms on the project machine.
 #include <array>
 #include <cmath>
@@ -14,13 +14,13 @@
 namespace {
 
 // The bird's rules, as BirdGame applies them each frame.
-constexpr float kScrollSpeed = 4.5333338f;
-constexpr float kGravity = 0.6966667f;
-constexpr float kFlapSpeed = 12.0f;
-constexpr float kPipeRecycleX = -45;
-constexpr float kPipeSpacing = 337;
-constexpr float kHitReachX = 80;
-constexpr float kHitReachY = 68;
+constexpr float kScrollSpeed = BirdGame::kScrollSpeed;
+constexpr float kGravity = BirdGame::kGravity;
+constexpr float kFlapSpeed = BirdGame::kFlapSpeed;
+constexpr float kPipeRecycleX = BirdGame::kPipeRecycleX;
+constexpr float kPipeSpacing = BirdGame::kPipeSpacing;
+constexpr float kHitReachX = BirdGame::kHitReachX;
+constexpr float kHitReachY = BirdGame::kHitReachY;
 // Kept clear of every edge, so a rounding the copy does not share cannot kill.
 constexpr float kMargin = 4;
 // Far enough that a batch's last frame still has a way through what follows. A pair recycled

@@ -16,25 +16,19 @@ using namespace pm;
 
 namespace {
 
-// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kScrollSpeed = 4.5333338f;
+// Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose. The
+// rules of flight are the class's own (BirdGame.h), where a planning player reads them too.
 constexpr float kBackgroundSpeed = 0.33333334f;
-constexpr float kGravity = 0.6966667f;
-constexpr float kFlapSpeed = 12.0f;
 constexpr float kTiltUp = -30.0f;
 constexpr float kTiltMax = 90.0f;
 constexpr float kTiltFollow = 10.0f * (1.0f / 60);
 constexpr float kGroundDrop = 326;
 constexpr float kFirstPipeLead = 710;
-constexpr float kPipeSpacing = 337;
-constexpr float kPipeRecycleX = -45;
 constexpr float kPipeHalfGap = 100;
-constexpr float kHitReachX = 80;
-constexpr float kHitReachY = 68;
 constexpr float kScoreLead = 18;
 
 // A pair that has gone off the left comes back one spacing beyond the rightmost.
-constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
+constexpr Recycler kPipes(ScrollAxis::X, BirdGame::kPipeRecycleX, BirdGame::kPipeSpacing);
 
 constexpr int kZBackground = -1;
 constexpr int kZPipes = 1;

@@ -26,6 +26,16 @@ public:
     pm::Sprite* getGround(int i) const { return i == 0 ? m_pGround1 : m_pGround2; }
     pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
 
+    // The rules of flight, per frame: the scroll, the fall, a flap's kick, the pipes' recycling and
+    // how near a pipe's centre the bird may come.
+    static constexpr float kScrollSpeed = 4.5333338f;
+    static constexpr float kGravity = 0.6966667f;
+    static constexpr float kFlapSpeed = 12.0f;
+    static constexpr float kPipeSpacing = 337;
+    static constexpr float kPipeRecycleX = -45;
+    static constexpr float kHitReachX = 80;
+    static constexpr float kHitReachY = 68;
+
     // Tag of a pair not yet scored, and of one scored.
     static constexpr int kPipeFresh = -1;
     static constexpr int kPipeScored = 100;

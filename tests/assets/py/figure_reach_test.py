@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Every game's figure and what it collides with are drawn to the reach the game's own hit test
 gives them: the drawn edges (alpha at least half, from the shipped atlas) against the numbers read
-from games/*.cpp, so a change on either side shows here."""
+from games/*.h and *.cpp, so a change on either side shows here."""
 
 import os
 import plistlib
@@ -17,9 +17,11 @@ TOLERANCE = 2  # points: the outline's antialiasing and the 4-bit alpha
 
 
 def constants(game):
-    """The game's named numbers: floats and ints, Vec2 as pairs, Size as pairs."""
-    with open(os.path.join(ROOT, "games", game + "Game.cpp"), encoding="utf-8") as f:
-        text = f.read()
+    """The game's named numbers, in its header or its source: floats and ints, Vec2 and Size as pairs."""
+    text = ""
+    for ending in (".h", ".cpp"):
+        with open(os.path.join(ROOT, "games", game + "Game" + ending), encoding="utf-8") as f:
+            text += f.read()
     out = {}
     for name, value in re.findall(r"constexpr (?:float|int) (k\w+) = (-?[\d.]+)f?;", text):
         out[name] = float(value)
