@@ -1,6 +1,7 @@
 #include "overlays/OverlayLayer.h"
 
 #include "core/Global.h"
+#include "core/Utility.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -18,7 +19,7 @@ constexpr float kDimmerFadeIn = 0.6f;
 constexpr float kDimmerFadeOut = 0.4f;
 }  // namespace
 
-OverlayLayer::OverlayLayer(int touchPriority, const std::string& atlas, bool keys)
+OverlayLayer::OverlayLayer(int touchPriority, const std::string& atlas)
     : m_touchPriority(touchPriority), m_atlas(atlas) {
     EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
     m_pTouchListener = EventListenerTouchOneByOne::create();
@@ -31,13 +32,15 @@ OverlayLayer::OverlayLayer(int touchPriority, const std::string& atlas, bool key
     } else {
         dispatcher->addEventListenerWithSceneGraphPriority(m_pTouchListener, this);
     }
-    if (keys) {
-        m_pKeyListener = EventListenerKeyboard::create();
-        m_pKeyListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) {
-            onKeyReleased(key, event);
-        };
-        dispatcher->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
-    }
+    // On the overlay's node, drawn above the screen, so it hears keys before the screen does.
+    m_pKeyListener = EventListenerKeyboard::create();
+    m_pKeyListener->onKeyPressed = [this](EventKeyboard::KeyCode key, Event* event) {
+        onKey(key, event, false);
+    };
+    m_pKeyListener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) {
+        onKey(key, event, true);
+    };
+    dispatcher->addEventListenerWithSceneGraphPriority(m_pKeyListener, this);
     if (!m_atlas.empty()) SpriteFrameCache::getInstance()->addSpriteFramesWithFile(m_atlas);
 }
 
@@ -85,7 +88,18 @@ bool OverlayLayer::onTouchBegan(Touch*, Event*) {
     return true;
 }
 
-void OverlayLayer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
+void OverlayLayer::onKey(EventKeyboard::KeyCode key, Event* event, bool released) {
+    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+    // Heard beneath, the key would leave the screen under the overlay: a wheel turning there would
+    // go unpaid and its prize could be drawn again. Closing, the overlay still holds it.
+    event->stopPropagation();
+    if (released && !isClosing()) onBackKey();
+}
+
+void OverlayLayer::onBackKey() {
+    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
+    backCB(nullptr);
+}
 
 bool OverlayLayer::beginClose() {
     if (m_bClosing) return false;

@@ -1,7 +1,7 @@
 // The frame every overlay shares: a dimmed backdrop, content that slides up from below, a touch
 // listener at a fixed priority that swallows every touch (the overlay's menus sit one below it, so
-// their buttons come first), and a slide-down close. Keys are not consumed: the screen beneath
-// hears them too. Overlays open only through Global::showLayer_*.
+// their buttons come first), a slide-down close, and the back key, which stops here: the screen
+// beneath never hears it while an overlay is open. Overlays open only through Global::showLayer_*.
 #pragma once
 
 #include <string>
@@ -26,8 +26,8 @@ class OverlayLayer : public pm::Layer {
 public:
     // Every touch that reaches the overlay stops here.
     virtual bool onTouchBegan(pm::Touch* touch, pm::Event* event);
-    // Keys the overlay answers; none by default.
-    virtual void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event);
+    // The back key's release, which the screen beneath does not hear: the swoosh and the close.
+    virtual void onBackKey();
     // Close: the content slides down and then action_over; the dimmer fades out. Once only.
     virtual void backCB(pm::Ref* sender);
     // Removes the overlay from its parent with cleanup.
@@ -39,8 +39,8 @@ public:
     bool isClosing() const { return m_bClosing; }
 
 protected:
-    // `atlas` is loaded now and dropped with the overlay (empty: none); `keys` adds a key listener.
-    OverlayLayer(int touchPriority, const std::string& atlas, bool keys);
+    // `atlas` is loaded now and dropped with the overlay (empty: none).
+    OverlayLayer(int touchPriority, const std::string& atlas);
     ~OverlayLayer() override;
 
     // The engine layer, the dimmer fading in and the content node. False when the layer fails.
@@ -61,6 +61,9 @@ protected:
     pm::Node* m_pContent = nullptr;  // child
 
 private:
+    // Takes the back key, pressed or released, from the listeners after the overlay's.
+    void onKey(pm::EventKeyboard::KeyCode key, pm::Event* event, bool released);
+
     std::string m_atlas;
     // Held: the dispatcher lets go of it when the layer is cleaned up.
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;

@@ -56,7 +56,7 @@ std::string PromoteLayer::cardName(int page) {
     return std::string(card) + (Utility::isChinese() ? "_cn.png" : "_en.png");
 }
 
-PromoteLayer::PromoteLayer(int page) : OverlayLayer(kTouchPriority, "promote.plist", false), m_page(page) {
+PromoteLayer::PromoteLayer(int page) : OverlayLayer(kTouchPriority, "promote.plist"), m_page(page) {
     s_pInstance = this;
     HostHooks::addDumpField("promote", &promoteDumpJson);
 }

@@ -42,7 +42,7 @@ StoreLayer* StoreLayer::getClassInstance() {
     return s_pInstance;
 }
 
-StoreLayer::StoreLayer() : OverlayLayer(kTouchPriority, "store.plist", true) {
+StoreLayer::StoreLayer() : OverlayLayer(kTouchPriority, "store.plist") {
     s_pInstance = this;
     HostHooks::addDumpField("store", &storeDumpJson);
     NotificationCenter::getInstance()->addObserver(this, callfuncO_selector(StoreLayer::refreshContent),
@@ -103,10 +103,4 @@ void StoreLayer::offerCB(Ref* sender) {
 
 void StoreLayer::playVideoCB(Ref*) {
     Utility::showVideo();
-}
-
-void StoreLayer::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK || isClosing()) return;
-    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
-    backCB(nullptr);
 }

@@ -24,7 +24,6 @@ public:
     // Opens the offer wall of the sender's tag (the offer-wall button has 0).
     void offerCB(pm::Ref* sender);
     void playVideoCB(pm::Ref* sender);
-    void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event) override;
 
     MenuAdvance* getMenu() const { return m_pMenu; }
     // Frame names of the buttons shown, in the order they were added.

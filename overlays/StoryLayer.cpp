@@ -44,7 +44,7 @@ std::string StoryLayer::pictureName(int game) {
     return name;
 }
 
-StoryLayer::StoryLayer() : OverlayLayer(kTouchPriority, "", false) {
+StoryLayer::StoryLayer() : OverlayLayer(kTouchPriority, "") {
     s_pInstance = this;
     HostHooks::addDumpField("story", &storyDumpJson);
 }

@@ -81,7 +81,7 @@ float WheelLayer::targetAngleFor(int sector) {
     return static_cast<float>(360.0 - (360.0 / kWheelSectorCount) * (sector + 0.5) + 360.0);
 }
 
-WheelLayer::WheelLayer() : OverlayLayer(kTouchPriority, "wheel.plist", true) {
+WheelLayer::WheelLayer() : OverlayLayer(kTouchPriority, "wheel.plist") {
     s_pInstance = this;
     HostHooks::addDumpField("wheel", &wheelDumpJson);
 }
@@ -227,9 +227,8 @@ bool WheelLayer::onTouchBegan(Touch*, Event*) {
     return true;
 }
 
-void WheelLayer::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
-    // During the spin the close button is off, and so is the back key.
-    if (key != EventKeyboard::KeyCode::KEY_BACK || !m_pCloseItem->isEnabled() || isClosing()) return;
-    Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
-    backCB(nullptr);
+void WheelLayer::onBackKey() {
+    // During the spin the close button is off, and so is the back key (which the wheel still takes).
+    if (!m_pCloseItem->isEnabled()) return;
+    OverlayLayer::onBackKey();
 }

@@ -49,7 +49,7 @@ public:
     void spinCB(pm::Ref* sender);
     void firework();
     bool onTouchBegan(pm::Touch* touch, pm::Event* event) override;
-    void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event) override;
+    void onBackKey() override;
 
     // Read access for tests and the headless dump.
     int getResult() const { return m_result; }

@@ -156,6 +156,30 @@ TEST_F(OverlaysRun, TheWheelSpinsAgainstTheLocalTimeServerPaysAndCountsDown) {
     EXPECT_NE(button.find("\"enabled\":false,\"countdown\":\"06:00:"), std::string::npos) << button;
 }
 
+TEST_F(OverlaysRun, TheBackKeyDuringTheSpinNeitherLeavesNorVoidsIt) {
+    LocalHttpServer server(
+        "HTTP/1.1 200 OK\r\nDate: Wed, 23 Dec 2026 08:00:00 GMT\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\nok");
+    const std::string script =
+        "10 tap 320 288\n"  // the wheel button
+        "40 tap 320 568\n"  // spin
+        "300 key back\n"
+        "400 dump turning.json\n"
+        "900 answer OK\n"
+        "901 key back\n"  // after the stop it closes
+        "960 dump closed.json\n";
+    ASSERT_EQ(play(script, {"--start", "prepare:0", "--time-url", server.url()}), 0) << log();
+    const std::string turning = dump("turning.json");
+    EXPECT_EQ(top(turning, "scene"), "\"PrepareLayer\"");
+    EXPECT_EQ(number(top(turning, "wheel"), "spinState"), kSpinning) << turning;
+    const std::string closed = dump("closed.json");
+    EXPECT_EQ(top(closed, "scene"), "\"PrepareLayer\"");
+    EXPECT_EQ(top(closed, "wheel"), "");
+    EXPECT_NE(top(closed, "lastSpinTime"), "\"\"");
+    const std::string slots = top(closed, "slots");
+    EXPECT_GT(std::atoi(slots.substr(slots.find(',') + 1).c_str()), 1000) << slots;
+}
+
 TEST_F(OverlaysRun, TheStoreOpensFromFreeGoldSaysThereAreNoOffersAndClosesOnTheBackKey) {
     const std::string script =
         "5 dump before.json\n"
@@ -175,8 +199,8 @@ TEST_F(OverlaysRun, TheStoreOpensFromFreeGoldSaysThereAreNoOffersAndClosesOnTheB
     EXPECT_EQ(top(offers, "slots").substr(0, 7), "[0,1000");
     const std::string closed = dump("closed.json");
     EXPECT_EQ(top(closed, "store"), "");
-    // The key is not the store's alone: the prepare screen beneath hears it too and changes game.
-    EXPECT_EQ(top(closed, "scene"), "\"HelloWorld\"");
+    // The key is the store's alone: the prepare screen beneath stays.
+    EXPECT_EQ(top(closed, "scene"), "\"PrepareLayer\"");
 }
 
 TEST_F(OverlaysRun, AStoryOpensFromItsButtonAndClosesOnlyFromItsCloseButton) {

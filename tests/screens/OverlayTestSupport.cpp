@@ -34,6 +34,7 @@ bool CountingLayer::init() {
     };
     dispatcher->addEventListenerWithSceneGraphPriority(touch, this);
     auto* key = pm::EventListenerKeyboard::create();
+    key->onKeyPressed = [this](pm::EventKeyboard::KeyCode, pm::Event*) { ++presses; };
     key->onKeyReleased = [this](pm::EventKeyboard::KeyCode, pm::Event*) { ++keys; };
     dispatcher->addEventListenerWithSceneGraphPriority(key, this);
     return true;

@@ -13,7 +13,8 @@ public:
     static CountingLayer* create();
     bool init() override;
     int touches = 0;
-    int keys = 0;
+    int keys = 0;  // releases
+    int presses = 0;
 };
 
 // The recording activity, with a rewarded video ready or not.

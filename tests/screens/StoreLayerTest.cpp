@@ -107,7 +107,7 @@ TEST_F(StoreLayerTest, TheCloseButtonAndTheBackKeyClose) {
         advance(0.5f);
         EXPECT_EQ(overlay<StoreLayer>(kTagOverlayStore), nullptr);
         EXPECT_EQ(StoreLayer::getClassInstance(), nullptr);
-        EXPECT_EQ(screen->keys, c.key ? 1 : 0);
+        EXPECT_EQ(screen->keys, 0) << "the store takes the back key";
         // The observer went with the store.
         videoChanged(true);
     }

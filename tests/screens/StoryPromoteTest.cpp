@@ -100,9 +100,11 @@ TEST_F(StoryPromoteTest, ThePrepareScreensStoryButtonOpensTheStory) {
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->getPictureName(), "6_en.png");
     EXPECT_EQ(story->getPicture()->getContentSize(), pm::Size(320, 568));
-    // The back key is the prepare screen's: the story has no key listener.
+    // The back key is the story's, not the prepare screen's.
     backKey();
-    EXPECT_FALSE(story->isClosing());
+    EXPECT_TRUE(story->isClosing());
+    advance(1.0f);
+    EXPECT_NE(runningLayer<PrepareLayer>(), nullptr);
 }
 
 TEST_F(StoryPromoteTest, TheCardShowsItsPageAndRisesWhileFadingIn) {

@@ -142,7 +142,7 @@ TEST_F(WheelLayerTest, TheSpinIgnoresTapsAndTheBackKeyUntilItStops) {
     EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), wheel);
     EXPECT_EQ(wheel->getSpinState(), kSpinning);
     EXPECT_EQ(screen->touches, 0) << "the overlay swallows every touch";
-    EXPECT_EQ(screen->keys, 1) << "keys are not consumed";
+    EXPECT_EQ(screen->keys, 0) << "the wheel takes the back key";
 
     spinToRest(wheel);
     EXPECT_TRUE(wheel->getCloseItem()->isEnabled());
@@ -152,6 +152,25 @@ TEST_F(WheelLayerTest, TheSpinIgnoresTapsAndTheBackKeyUntilItStops) {
     advance(0.6f);
     EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
     EXPECT_EQ(screen->touches, 0);
+}
+
+TEST_F(WheelLayerTest, TheBackKeyDuringTheSpinLeavesThePrepareScreenWhereItIsAndTheSpinPaid) {
+    PrepareLayer* prepare = openPrepareWithWheel();
+    setGold(5);
+    WheelLayer* wheel = openWheelOn(1);  // 300 gold
+    tap(worldOf(wheel->getSpinItem()));
+    // On the slow last half-turn, when the sector it will stop on can be seen coming.
+    while (wheel->getSpinState() == kSpinning && wheel->getSpeed() > 90)
+        step();
+    backKey();
+    advance(1.0f);
+    EXPECT_EQ(runningLayer<PrepareLayer>(), prepare) << "no fade to the main page";
+    EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), wheel);
+    spinToRest(wheel);
+    advance(1.1f);
+    EXPECT_EQ(gold(), 305);
+    EXPECT_FALSE(ValueSystem::GetInstance()->m_lastSpinTime.empty());
+    EXPECT_EQ(runningLayer<PrepareLayer>(), prepare);
 }
 
 TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved) {
