@@ -173,7 +173,7 @@ void BM_BareContextFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_BareContextFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 fs::path loopSource() {
-    return fs::path(PELLOMAR_ASSET_DIR) / ".." / "tests" / "fixtures" / "screens" / "loop.script";
+    return fs::path(PELLOMAR_TEST_FIXTURES) / "screens" / "loop.script";
 }
 
 // The loop script without its screenshots, written into `dir`. With `sampleEvery`, a dump every

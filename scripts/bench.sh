@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+tools/install-gen-deps.sh  # the build draws the art
 cmake --preset release -DPELLOMAR_TESTS=OFF -DPELLOMAR_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy

@@ -23,9 +23,9 @@ seed() {  # NAME FILE...
   done
   return 0
 }
-seed image $(find assets tests/fixtures -name '*.png')
-seed plist $(find assets tests/fixtures -name '*.plist')
-seed strings $(find assets -name 'strings*')
+seed image $(find build/fuzz/assets tests/fixtures -name '*.png')
+seed plist $(find build/fuzz/assets tests/fixtures -name '*.plist')
+seed strings $(find build/fuzz/assets -name 'strings*')
 seed settings fuzz/seeds/settings/*
 seed save fuzz/seeds/save/*
 seed buffer fuzz/seeds/save/*

@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 preset=dev
 if [ "${1:-}" = "--asan" ]; then preset=asan; fi
 scripts/install-deps.sh
-tools/install-gen-deps.sh  # the generator check needs it
+tools/install-gen-deps.sh  # the build draws the art
 jobs=$(nproc)
 cmake --preset "$preset"
 cmake --build --preset "$preset" -j "$jobs"

@@ -26,6 +26,7 @@ need=()
 for p in emscripten dpkg-dev libstb-dev cmake ninja-build python3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
+tools/install-gen-deps.sh  # the page packs the art the build draws
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq

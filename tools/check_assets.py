@@ -296,7 +296,7 @@ def missing_glyphs(font_path, texts):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--assets", default=os.path.join(ROOT, "build", "dev", "assets"))
     ap.add_argument("--sources", default=ROOT, help="the source tree whose shown texts the font must draw")
     args = ap.parse_args()
     errors = Checker(args.assets, args.sources).run()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the generator twice into scratch folders and fails unless both runs and the committed assets/
-# are byte-identical.
+# Runs the generator twice into scratch folders and fails unless both runs are byte-identical and
+# match the committed checksum manifest.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tmp="$(mktemp -d)"
@@ -8,5 +8,5 @@ trap 'rm -rf "$tmp"' EXIT
 /usr/bin/python3 "$root/tools/gen_assets.py" --out "$tmp/a" >/dev/null
 /usr/bin/python3 "$root/tools/gen_assets.py" --out "$tmp/b" >/dev/null
 diff -r "$tmp/a" "$tmp/b" >/dev/null || { echo "two generator runs differ:"; diff -rq "$tmp/a" "$tmp/b"; exit 1; }
-diff -r "$tmp/a" "$root/assets" >/dev/null || { echo "assets/ is not what the generator makes:"; diff -rq "$tmp/a" "$root/assets"; exit 1; }
-echo "generator output is byte-stable and matches assets/"
+/usr/bin/python3 "$root/tools/asset_manifest.py" check "$tmp/a"
+echo "generator output is byte-stable and matches assets/manifest.sha256"

@@ -75,8 +75,8 @@ def sheet(title, frames, cell=220, cols=6, turned=()):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
-    ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "contact-sheets"))
+    ap.add_argument("--assets", default=os.path.join(ROOT, "build", "dev", "assets"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "sheets", "contact-sheets"))
     ap.add_argument("plists", nargs="*")
     args = ap.parse_args()
     plists = args.plists or sorted(p for p in glob.glob(os.path.join(args.assets, "**", "*.plist"), recursive=True)

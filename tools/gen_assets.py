@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws every picture, atlas, animation, particle, sound, text and font file into assets/.
+"""Draws every picture, atlas, animation, particle, sound, text and font file (the build runs it
+into its own assets/ folder; by hand it draws into the dev build's).
 
     /usr/bin/python3 tools/gen_assets.py [--out DIR] [group ...]
 
@@ -18,7 +19,7 @@ GROUPS = ["ui", "strings", "font", "sounds", "games", "intro", "overlays", "part
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--out", default=os.path.join(root, "assets"))
+    ap.add_argument("--out", default=os.path.join(root, "build", "dev", "assets"))
     ap.add_argument("--game", action="append", type=int, help="only these game numbers (1..12)")
     ap.add_argument("groups", nargs="*", metavar="group")
     args = ap.parse_args()

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what the asset generator needs (building and playing need none of it: assets/ is committed).
+# Installs what the asset generator needs: the build draws the art, so building and playing need it.
 set -euo pipefail
 packages=(python3 python3-cairo python3-pil python3-numpy python3-fonttools fonts-noto-cjk fonts-wqy-microhei lame)
 missing=()

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Plays short headless runs and keeps their pictures as sheets in docs/screens/: every screen in
+"""Plays short headless runs and keeps their pictures as sheets in build/sheets/screens/: every screen in
 the three bands and both languages, and for each game its ready prompt, a play frame and its board.
 
     /usr/bin/python3 tools/screen_sheets.py [--game PROGRAM] [--out DIR] [--jobs N] [sheet ...]
@@ -141,7 +141,7 @@ def sheet(cells, labels):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--game", default=os.path.join(ROOT, "build", "dev", "platform", "pellomar"))
-    ap.add_argument("--out", default=os.path.join(ROOT, "docs", "screens"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "sheets", "screens"))
     ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 1))
     ap.add_argument("sheets", nargs="*", metavar="sheet")
     args = ap.parse_args()

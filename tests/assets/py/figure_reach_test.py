@@ -12,7 +12,7 @@ import unittest
 from PIL import Image
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-ASSETS = os.path.join(ROOT, "assets")
+ASSETS = os.environ.get("PELLOMAR_ASSET_DIR", os.path.join(ROOT, "build", "dev", "assets"))
 TOLERANCE = 2  # points: the outline's antialiasing and the 4-bit alpha
 
 

@@ -12,7 +12,8 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_assets  # noqa: E402
 from assetgen import texts  # noqa: E402
 
-FONT = os.path.join(ROOT, "assets", "fonts", "FZCuYuan-M03S.ttf")
+ASSETS = os.environ.get("PELLOMAR_ASSET_DIR", os.path.join(ROOT, "build", "dev", "assets"))
+FONT = os.path.join(ASSETS, "fonts", "FZCuYuan-M03S.ttf")
 
 
 def write(root, rel, text):
@@ -30,7 +31,7 @@ class ShippedFont(unittest.TestCase):
 
     def test_the_string_tables_on_disk_are_covered(self):
         for name in ("strings", "strings_en"):
-            with open(os.path.join(ROOT, "assets", name), encoding="utf-8") as f:
+            with open(os.path.join(ASSETS, name), encoding="utf-8") as f:
                 values = [line.split("=", 1)[1] for line in f.read().splitlines() if "=" in line]
             self.assertEqual(check_assets.missing_glyphs(FONT, values), "", name)
 
