@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""Checks the layer rule: the game library reaches the device only through the engine.
+"""Checks the layer rules: the game library reaches the device only through the engine, and its
+folders include only downwards.
 
 A file of the game library may not include an SDL, GL, EGL, curl, Chipmunk or JNI header, the GL
 backend (engine/gl/, the hosts' business), an engine-internal header (a path with /internal/) or a
-host header (platform/). Prints one line per breach and exits 1 if there is any.
+host header (platform/). Its folders stand in the order core, widgets, games, screens, overlays,
+app: a file may include from its own folder and those before it, never from one after it. Prints
+one line per breach and exits 1 if there is any.
 
 Usage: check-layers.py ROOT [FOLDER...] [--sources FILE:FILE:...]
 The folders are the game library's, relative to ROOT; --sources adds the top folders of the
@@ -14,6 +17,8 @@ import re
 import sys
 
 DEFAULT_FOLDERS = ["core", "widgets", "screens", "games", "overlays", "app"]
+# From the bottom up: each folder builds on those before it only.
+ORDER = ["core", "widgets", "games", "screens", "overlays", "app"]
 EXTENSIONS = (".h", ".hpp", ".cpp", ".cc", ".c", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -40,6 +45,14 @@ def breach(path):
     return None
 
 
+def upward(rel, path):
+    """The breach when the file `rel` includes `path` from a folder above its own, or None."""
+    own, target = rel.replace("\\", "/").split("/")[0], path.split("/")[0]
+    if own in ORDER and target in ORDER and ORDER.index(target) > ORDER.index(own):
+        return f"an upward include ({target}/ stands above {own}/)"
+    return None
+
+
 def check_file(root, rel):
     found = []
     with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as f:
@@ -47,7 +60,7 @@ def check_file(root, rel):
             m = INCLUDE.match(line)
             if not m:
                 continue
-            what = breach(m.group(2))
+            what = breach(m.group(2)) or (upward(rel, m.group(2)) if m.group(1) == '"' else None)
             if what:
                 found.append(f"{rel}:{number}: includes {what}: {m.group(2)}")
     return found

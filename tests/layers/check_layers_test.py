@@ -43,6 +43,41 @@ class LayerCheckerTest(unittest.TestCase):
                 self.assertIn(rel + ":2: includes", out)
                 self.assertEqual(len(out.splitlines()), 1)
 
+    def test_an_include_from_a_folder_above_is_reported(self):
+        cases = [
+            ("core/Global.cpp", '#include "screens/PrepareLayer.h"', True),
+            ("core/Global.h", '#include "app/GameApp.h"', True),
+            ("widgets/MenuAdvance.cpp", '#include "games/MiniGame.h"', True),
+            ("games/BirdGame.cpp", '#include "screens/GameOverFlow.h"', True),
+            ("screens/PrepareLayer.cpp", '#include "overlays/WheelLayer.h"', True),
+            ("overlays/StoreLayer.cpp", '#include "app/GameApp.h"', True),
+            ("app/GameApp.cpp", '#include "overlays/WheelLayer.h"', False),
+            ("overlays/WheelLayer.cpp", '#include "screens/ScreenBands.h"', False),
+            ("screens/PrepareLayer.cpp", '#include "games/GameCatalogue.h"', False),
+            ("games/BirdGame.cpp", '#include "widgets/MenuAdvance.h"', False),
+            ("widgets/MenuAdvance.cpp", '#include "core/Global.h"', False),
+            ("core/Global.cpp", '#include "core/ValueSystem.h"', False),
+        ]
+        for rel, line, bad in cases:
+            with self.subTest(rel=rel, line=line):
+                code, out = run({rel: line + "\n"})
+                self.assertEqual(code, 1 if bad else 0, out)
+                if bad:
+                    self.assertIn(rel + ":1: includes an upward include", out)
+
+    def test_the_real_tree_with_one_planted_upward_include_fails(self):
+        root = os.path.join(os.path.dirname(CHECKER), "..")
+        with tempfile.TemporaryDirectory() as copy:
+            for folder in ("core", "widgets", "games", "screens", "overlays", "app"):
+                subprocess.run(["cp", "-r", os.path.join(root, folder), copy], check=True)
+            done = subprocess.run([sys.executable, CHECKER, copy], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 0, done.stdout)
+            with open(os.path.join(copy, "core", "Global.cpp"), "a") as f:
+                f.write('#include "screens/GameOverFlow.h"\n')
+            done = subprocess.run([sys.executable, CHECKER, copy], capture_output=True, text=True)
+            self.assertEqual(done.returncode, 1)
+            self.assertIn("core/Global.cpp", done.stdout)
+
     def test_a_folder_named_by_the_library_sources_is_checked_too(self):
         files = {"kit/Bad.cpp": "#include <SDL.h>\n"}
         self.assertEqual(run(files)[0], 0)
