@@ -5,6 +5,7 @@
 
 #include "app/SplashScene.h"
 #include "core/Global.h"
+#include "core/PlayerSettings.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/base/Director.h"
@@ -73,6 +74,7 @@ bool GameApp::applicationDidFinishLaunching() {
     // A first scene of the caller's own may be a game, which needs them at once.
     Global::GetInstance()->preLoadRes(!firstSceneFactory());
     Global::GetInstance()->loadStrings();
+    PlayerSettings::load();
     director->setAnimationInterval(1.0 / 60);
     registerDumpFields();
     GameRecorder::install();
@@ -87,6 +89,7 @@ bool GameApp::applicationDidFinishLaunching() {
 
 void GameApp::applicationDidEnterBackground() {
     pm::Director::getInstance()->stopAnimation();
+    if (MiniGame* game = MiniGame::runningGame()) game->pauseForBackground();
     // The app may not come back: a kill in the background must not lose the reward's second.
     Global::GetInstance()->creditPendingGold();
 }

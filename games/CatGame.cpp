@@ -302,9 +302,9 @@ void CatGame::electrocute() {
             Animate::create(Animation::createWithSpriteFrames(shock, kElectricFrameTime))));
     }
 
-    if (LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0))) {
+    if (LayerColor* flash = genFlashLayer()) {
         addChild(flash, kZFlash);
-        flash->runAction(Sequence::create(FadeTo::create(0.08f, 180), FadeTo::create(0.18f, 0),
+        flash->runAction(Sequence::create(FadeTo::create(0.08f, flashPeak()), FadeTo::create(0.18f, 0),
                                           CallFuncN::create([this](Node* node) { fadeLayerCB(node); }),
                                           nullptr));
     }

@@ -54,6 +54,7 @@ std::string dumpJson() {
     MiniGame* game = MiniGame::runningGame();
     if (!game) return "null";
     std::string json = "{\"state\":" + std::to_string(game->getState());
+    json += std::string(",\"paused\":") + (game->isPaused() ? "true" : "false");
     json += ",\"lives\":" + std::to_string(MiniGame::lives());
     json += ",\"score\":" + std::to_string(MiniGame::score());
     json += ",\"role\":";

@@ -3,10 +3,12 @@
 #include <cstdio>
 
 #include "core/Global.h"
+#include "core/PlayerSettings.h"
 #include "core/Slots.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/2d/Label.h"
+#include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionEase.h"
@@ -31,6 +33,24 @@ constexpr int kZReady = 2;
 constexpr int kZScore = 4;
 constexpr int kZFlash = 10;
 constexpr int kZHud = 100;
+constexpr int kZPause = 1000;
+constexpr uint8_t kFlashPeak = 180;
+// Calmer motion: the flash darkens the screen a little instead of lighting it.
+constexpr uint8_t kDimPeak = 90;
+constexpr uint8_t kPauseDim = 130;
+constexpr float kPauseTextSize = 44;
+constexpr const char* kPauseFont = "fonts/FZCuYuan-M03S.ttf";
+
+// Stops or restarts a node and everything under it: actions, schedules and listeners.
+void setTreePaused(Node* node, bool paused) {
+    if (paused) {
+        node->pause();
+    } else {
+        node->resume();
+    }
+    for (Node* child : node->getChildren())
+        setTreePaused(child, paused);
+}
 
 }  // namespace
 
@@ -265,13 +285,22 @@ void MiniGame::flashAndHandOver() {
     flash(0, [this](Node* node) { dieOverCB(node); });
 }
 
+LayerColor* MiniGame::genFlashLayer() {
+    const uint8_t tone = PlayerSettings::isReduceMotion() ? 0 : 255;
+    return LayerColor::create(Color4B(tone, tone, tone, 0));
+}
+
+uint8_t MiniGame::flashPeak() {
+    return PlayerSettings::isReduceMotion() ? kDimPeak : kFlashPeak;
+}
+
 void MiniGame::flash(float delay, const std::function<void(Node*)>& done) {
-    LayerColor* flash = LayerColor::create(Color4B(255, 255, 255, 0));
+    LayerColor* flash = genFlashLayer();
     if (!flash) return;
     addChild(flash, kZFlash);
     Vector<FiniteTimeAction*> steps;
     if (delay > 0) steps.pushBack(DelayTime::create(delay));
-    steps.pushBack(FadeTo::create(0.08f, 180));
+    steps.pushBack(FadeTo::create(0.08f, flashPeak()));
     steps.pushBack(FadeTo::create(0.18f, 0));
     steps.pushBack(DelayTime::create(0.6f));
     steps.pushBack(CallFuncN::create(done));
@@ -279,6 +308,8 @@ void MiniGame::flash(float delay, const std::function<void(Node*)>& done) {
 }
 
 void MiniGame::shake() {
+    // Nothing waits for the shake, so leaving it out moves no frame of the run.
+    if (PlayerSettings::isReduceMotion()) return;
     ActionInterval* push = EaseBounceInOut::create(MoveBy::create(0.08f, Vec2(8, -8)));
     if (ActionInterval* back = push->reverse()) {
         runAction(Sequence::createWithTwoActions(push, back));
@@ -304,6 +335,78 @@ void MiniGame::recordRunIfLeft() {
     if (m_state != kStateOver || m_bRunRecorded) return;
     m_bRunRecorded = true;
     Global::GetInstance()->recordRun();
+}
+
+void MiniGame::pauseForBackground() {
+    if (m_state != kStatePlaying || m_bPaused) return;
+    // A prompt from an earlier pause may still wait for its finger to lift.
+    if (m_pPausePrompt) {
+        m_pPausePrompt->removeFromParentAndCleanup(true);
+        m_pPausePrompt = nullptr;
+    }
+    m_bPaused = true;
+    freeze(true);
+    // A ready prompt caught in its fade would stay half drawn under the pause's own.
+    if (m_pReady && m_pReady->isVisible()) {
+        m_pReady->stopAllActions();
+        m_pReady->setVisible(false);
+    }
+
+    auto* prompt = LayerColor::create(Color4B(0, 0, 0, kPauseDim));
+    if (!prompt) prompt = LayerColor::create();
+    // Where the screen is, whatever the shake left the layer at.
+    prompt->setPosition(-getPosition());
+    const std::string text = Global::GetInstance()->getString("Game_TapToGoOn");
+    if (auto* label =
+            LabelTTF::create(text, kPauseFont, kPauseTextSize, Size::ZERO, TextHAlignment::CENTER)) {
+        label->enableShadow(Size(2, -2), 1.0f, 0);
+        label->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        prompt->addChild(label);
+    }
+    auto* touches = EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    // The touch that ends the pause stays the prompt's to its end, so the game never hears of it.
+    touches->onTouchBegan = [this](Touch*, Event*) {
+        if (!m_bPaused) return false;
+        endPause();
+        return true;
+    };
+    auto lifted = [this](Touch*, Event*) {
+        if (m_bPaused || !m_pPausePrompt) return;
+        Node* prompt = m_pPausePrompt;
+        m_pPausePrompt = nullptr;
+        prompt->removeFromParentAndCleanup(true);
+    };
+    touches->onTouchEnded = lifted;
+    touches->onTouchCancelled = lifted;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, prompt);
+    addChild(prompt, kZPause);
+    m_pPausePrompt = prompt;
+}
+
+void MiniGame::endPause() {
+    m_bPaused = false;
+    if (m_pPausePrompt) m_pPausePrompt->setVisible(false);
+    freeze(false);
+}
+
+void MiniGame::freeze(bool frozen) {
+    for (Node* child : getChildren()) {
+        if (child != m_pPausePrompt) setTreePaused(child, frozen);
+    }
+    if (frozen) {
+        pause();
+    } else {
+        resume();
+    }
+    // The scene steps the physics world.
+    if (Node* scene = getParent()) {
+        if (frozen) {
+            scene->pause();
+        } else {
+            scene->resume();
+        }
+    }
 }
 
 MiniGame* MiniGame::runningGame() {

@@ -14,6 +14,7 @@
 namespace pm {
 class Sprite;
 class LabelAtlas;
+class LayerColor;
 class PhysicsWorld;
 }  // namespace pm
 class WorldWriter;
@@ -79,6 +80,12 @@ public:
     void onExit() override;
     // Records a finished run whose board has not come yet; nothing otherwise.
     void recordRunIfLeft();
+    // The app went to the background: a run in play freezes under the go-on prompt, and the next
+    // touch only takes the prompt away. A ready or finished game stays as it is.
+    void pauseForBackground();
+    bool isPaused() const { return m_bPaused; }
+    // The go-on prompt while paused (null otherwise).
+    pm::Node* getPausePrompt() const { return m_bPaused ? m_pPausePrompt : nullptr; }
 
     int32_t getState() const { return m_state; }
     pm::Sprite* getRole() const { return m_pRole; }
@@ -145,6 +152,10 @@ protected:
     virtual void shake();
     // The white flash alone, after `delay`, calling `done` with the flash layer at its end.
     void flash(float delay, const std::function<void(pm::Node*)>& done);
+    // The flash's layer, still transparent, and the opacity it peaks at: white, or a short dim
+    // when the player asked for calmer motion.
+    static pm::LayerColor* genFlashLayer();
+    static uint8_t flashPeak();
 
     // The HUD's role icon: the role's icon frame unless the game draws it otherwise.
     virtual pm::Sprite* genRoleIcon();
@@ -164,6 +175,12 @@ private:
     tFrameSettings m_settings;
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
     bool m_bRunRecorded = false;  // by the board or on leaving: once per run
+
+    // The pause: the world and its scene stopped, the prompt in front taking the touch that ends it.
+    void endPause();
+    void freeze(bool frozen);
+    pm::Node* m_pPausePrompt = nullptr;  // child from the pause until the touch that ended it lifts
+    bool m_bPaused = false;
 };
 
 template <class T>

@@ -93,7 +93,9 @@ std::string desktopUsage() {
            ")\n"
            "  --lang en|zh         language of the texts (default from the locale)\n"
            "  --size WxH           window (or headless frame) size in pixels\n"
-           "  --mute               play no sound\n"
+           "  --mute               play no sound in this run (M or the sound button turns it on)\n"
+           "  --reduce-motion      no death shake and a dim for the white flash (kept)\n"
+           "  --no-reduce-motion   the shake and the flash again (kept)\n"
            "  --time-url URL       ask this http(s) server's Date for the network time\n"
            "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
            "  --log-level LEVEL    log lines of LEVEL and above: debug, info, warn or error (default info)\n"
@@ -170,6 +172,9 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
         } else if (arg == "--mute") {
             if (!noValue()) return false;
             out.mute = true;
+        } else if (arg == "--reduce-motion" || arg == "--no-reduce-motion") {
+            if (!noValue()) return false;
+            out.reduceMotion = arg == "--reduce-motion" ? 1 : 0;
         } else if (arg == "--fullscreen") {
             if (!noValue()) return false;
             out.fullscreen = true;

@@ -14,6 +14,8 @@ struct DesktopOptions {
     int width = 0;         // frame size asked for with --size; 0 when not given
     int height = 0;
     bool mute = false;
+    // --reduce-motion (1) or --no-reduce-motion (0), kept in the settings; -1 when not given.
+    int reduceMotion = -1;
     std::string timeUrl;  // where the network time is asked for; empty: the build setting
     bool fullscreen = false;
     bool help = false;

@@ -7,6 +7,7 @@
 
 #include "app/GameApp.h"
 #include "core/Global.h"
+#include "core/PlayerSettings.h"
 #include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Application.h"
@@ -101,7 +102,8 @@ int main(int argc, char** argv) {
         // A scripted run makes no sound on the machine it runs on; effects are still played and observed.
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
-    pm::SimpleAudioEngine::getInstance()->setMuted(options.mute);
+    PlayerSettings::silenceRun(options.mute);
+    if (options.reduceMotion >= 0) PlayerSettings::requestReduceMotion(options.reduceMotion == 1, true);
     if (!options.timeUrl.empty()) TimeKeeping::setTimeUrl(options.timeUrl);
 
     if (!options.startKind.empty()) {

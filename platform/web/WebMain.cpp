@@ -17,6 +17,7 @@
 
 #include "app/GameApp.h"
 #include "core/Global.h"
+#include "core/PlayerSettings.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
@@ -48,6 +49,9 @@ EM_JS(double, pm_page_pixel_ratio, (), { return window.devicePixelRatio || 1; })
 EM_JS(double, pm_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
 EM_JS(double, pm_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
 EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+EM_JS(int, pm_page_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
 EM_JS(int, pm_page_download, (const char* path), { return Module.pmDownload(UTF8ToString(path)) ? 1 : 0; });
 // clang-format on
 
@@ -351,6 +355,8 @@ int main() {
     activity.deliverShare = downloadShare;
     installDesktopActivity(activity);
 
+    // The player's system setting speaks for each visit; it is not kept.
+    PlayerSettings::requestReduceMotion(pm_page_reduced_motion() != 0, false);
     g_host = new WebHost();
     const std::string language = takeString(pm_page_language());
     if (!g_host->start(language.rfind("zh", 0) == 0 ? "zh" : "en")) return 1;
