@@ -14,8 +14,9 @@ void setAlong(pm::Node* node, ScrollAxis axis, float value);
 }  // namespace Scenery
 
 // Two copies of one picture end to end along an axis, scrolling toward its origin. A piece more
-// than half a span behind the origin jumps one span, less the overlap, beyond the other; at most
-// one piece jumps per step. The pieces are the caller's children.
+// than half a span behind the origin jumps one span, less the overlap, beyond the other; when a
+// long step leaves both behind, the one ahead first comes back by whole periods, so a piece is on
+// screen after any step. The pieces are the caller's children.
 class TwinStrip {
 public:
     // `span` is the window's extent along the axis; the pieces overlap by `overlap` points.

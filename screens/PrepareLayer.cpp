@@ -489,9 +489,11 @@ void PrepareLayer::update(float dt) {
     }
 
     if (m_pWheelItem) {
-        Global::GetInstance()->m_netElapsed += dt;
+        // The clocks count the time the app was away too; the scenery only moves a frame's worth.
+        const float counted = dt + pm::Director::getInstance()->getTimeAway();
+        Global::GetInstance()->m_netElapsed += counted;
         if (m_secondsSinceSpin < kWheelInterval) {
-            m_secondsSinceSpin += dt;
+            m_secondsSinceSpin += counted;
             const int left = static_cast<int>(kWheelInterval - m_secondsSinceSpin);
             char text[32];
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, (left / 60) % 60, left % 60);

@@ -173,6 +173,12 @@ void Director::drawScene() {
 }
 
 void Director::mainLoop(float dt) {
+    _timeAway = 0;
+    _resumed = false;
+    runFrame(dt);
+}
+
+void Director::runFrame(float dt) {
     if (_purgePending) {
         _purgePending = false;
         purge();
@@ -192,11 +198,26 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::mainLoop() {
-    double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    float dt = _hasLastTime ? float(now - _lastTime) : float(_animationInterval);
+    const double now =
+        _clock ? _clock()
+               : std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (_invalid) {
+        // The time away counts from the last frame that ran.
+        runFrame(0);
+        return;
+    }
+    double dt = _hasLastTime ? now - _lastTime : _animationInterval;
+    _timeAway = 0;
+    if (_resumed) {
+        // The whole time away in one step would throw everything on screen to where a long run of
+        // frames would never have put it.
+        _resumed = false;
+        if (dt > _animationInterval) _timeAway = float(dt - _animationInterval);
+        dt = _animationInterval;
+    }
     _lastTime = now;
     _hasLastTime = true;
-    mainLoop(dt);
+    runFrame(float(dt));
 }
 
 void Director::pushMatrix(MATRIX_STACK_TYPE type) {

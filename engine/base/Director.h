@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -50,6 +51,12 @@ public:
     double getAnimationInterval() const { return _animationInterval; }
     // dt of the frame being run.
     float getDeltaTime() const { return _deltaTime; }
+    // Seconds of the wall clock the frame's dt leaves out: the time away before the first frame
+    // after startAnimation (which gets one interval, as though no time had passed), else 0. What
+    // counts real time adds it; what moves on screen does not.
+    float getTimeAway() const { return _timeAway; }
+    // The clock mainLoop() measures dt with, in seconds; null: the steady clock (tests give their own).
+    void setClock(std::function<double()> clock) { _clock = std::move(clock); }
     // Frames run so far.
     unsigned int getTotalFrames() const { return _totalFrames; }
 
@@ -63,7 +70,10 @@ public:
     bool isEnded() const { return _ended; }
     // Stops and restarts the frame loop (background/foreground): a stopped loop runs nothing.
     void stopAnimation() { _invalid = true; }
-    void startAnimation() { _invalid = false; }
+    void startAnimation() {
+        _invalid = false;
+        _resumed = true;
+    }
     bool isAnimationStopped() const { return _invalid; }
     // Pauses the scheduler while still drawing.
     void pause() { _paused = true; }
@@ -72,7 +82,7 @@ public:
 
     // One frame with the given dt (hosts with a fixed step use this).
     void mainLoop(float dt);
-    // One frame with dt measured from the previous call.
+    // One frame with dt measured from the previous call; after startAnimation, one interval.
     void mainLoop();
     // Visits the running scene and draws it with the active backend (mainLoop calls it).
     void drawScene();
@@ -98,6 +108,7 @@ private:
     Director();
     ~Director();
     void setNextScene();
+    void runFrame(float dt);
     void purge();
     void scheduleActions();
 
@@ -123,6 +134,9 @@ private:
     bool _ended = false;
     bool _hasLastTime = false;
     double _lastTime = 0;
+    bool _resumed = false;
+    float _timeAway = 0;
+    std::function<double()> _clock;
 };
 
 }  // namespace pm

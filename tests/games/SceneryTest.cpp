@@ -51,8 +51,11 @@ TEST(TwinStripTest, ThePieceThatFallsBehindJumpsBeyondTheOther) {
         {"x: no overlap", ScrollAxis::X, 640, 0, {-318, 5}, {322, 5}, 4, {958, 5}, {318, 5}},
         {"y: the first wraps", ScrollAxis::Y, 1136, 1, {7, -566}, {7, 569}, 4, {7, 1700}, {7, 565}},
         {"y: x is left alone", ScrollAxis::Y, 1136, 1, {7, 568}, {9, 1703}, 20, {7, 548}, {9, 1683}},
-        // Both behind: only the first jumps, beyond the second where it stands now.
-        {"one jump per step", ScrollAxis::X, 640, 1, {-400, 5}, {-330, 5}, 0, {-330 + 639, 5}, {-330, 5}},
+        // Both behind: the one ahead comes back by whole periods, the other beyond it.
+        {"both behind", ScrollAxis::X, 640, 1, {-400, 5}, {-330, 5}, 0, {309 + 639, 5}, {309, 5}},
+        // Three minutes of the prepare screen's ground at 120 points a second, in one step.
+        {"a step of minutes", ScrollAxis::X, 640, 1, {320, 5}, {959, 5}, 21600, {446, 5}, {-193, 5}},
+        {"y: a step of minutes", ScrollAxis::Y, 1136, 1, {7, 568}, {7, 1703}, 1e6f, {7, 1638}, {7, 503}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
