@@ -9,6 +9,7 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/base/Director.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
@@ -92,6 +93,7 @@ void GameApp::applicationDidEnterBackground() {
     if (MiniGame* game = MiniGame::runningGame()) game->pauseForBackground();
     // The app may not come back: a kill in the background must not lose the reward's second.
     Global::GetInstance()->creditPendingGold();
+    pm::FileUtils::getInstance()->waitForWrites();
 }
 
 void GameApp::applicationWillTerminate() {
@@ -100,6 +102,7 @@ void GameApp::applicationWillTerminate() {
     if (MiniGame* game = MiniGame::runningGame()) game->recordRunIfLeft();
     Global::GetInstance()->creditPendingGold();
     ValueSystem::GetInstance()->write();
+    pm::FileUtils::getInstance()->waitForWrites();  // the process may end as soon as this returns
 }
 
 void GameApp::applicationWillEnterForeground() {

@@ -183,6 +183,7 @@ std::string ValueSystem::parse(const std::string& plain) {
 }
 
 std::string ValueSystem::boundIdentifier() {
+    pm::FileUtils::getInstance()->waitForWrites();
     std::string bytes;
     if (readSaveBytes(filePath(), bytes) != FileRead::kRead) return std::string();
     bytes.resize(bytes.size() / 16 * 16);
@@ -209,10 +210,13 @@ bool ValueSystem::write() {
         pm::log(pm::LogLevel::Warning, "save", "not written, the cipher refused");
         return false;
     }
-    return pm::FileUtils::getInstance()->writeDataToFileAtomically(filePath(), bytes.data(), bytes.size());
+    // The disk is the writer thread's: the frame goes on, and quitting waits for the file.
+    pm::FileUtils::getInstance()->writeDataToFileLater(filePath(), std::move(bytes));
+    return true;
 }
 
 void ValueSystem::read() {
+    pm::FileUtils::getInstance()->waitForWrites();
     const std::string path = filePath();
     std::string bytes;
     const FileRead got = readSaveBytes(path, bytes);

@@ -36,10 +36,11 @@ public:
     // but cannot be read or decrypted, or a launch without a device identifier, leaves the file
     // untouched: play goes on from memory and write() refuses until a read succeeds.
     void read();
-    // Serialises, encrypts and replaces the whole file. The new bytes go to a file beside the old
-    // one that then takes its place, so an interrupted write keeps the previous save.
-    // Returns false (nothing reported to the player) when the file cannot be written, the cipher
-    // refuses, the device identifier is empty or the last read failed.
+    // Serialises, encrypts and hands the whole file to the writer thread, which puts the new bytes
+    // beside the old file and renames them over it, so an interrupted write keeps the previous save
+    // (FileUtils::waitForWrites waits for it). Returns false (nothing reported to the player) when
+    // the cipher refuses, the device identifier is empty or the last read failed; a disk that
+    // refuses the file is logged.
     bool write();
 
     // The slot's value; a slot whose check word does not match is first reset to 0.

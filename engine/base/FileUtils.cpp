@@ -5,8 +5,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
 
 #include "engine/base/Log.h"
 
@@ -42,6 +48,110 @@ std::string withSlash(std::string p) {
     if (!p.empty() && p.back() != '/') p += '/';
     return p;
 }
+
+bool writeAtomically(const std::string& path, const void* bytes, size_t size) {
+    std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) {
+        log(LogLevel::Warning, "file", "cannot write %s", tmp.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(bytes, 1, size, f) == size;
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
+        log(LogLevel::Warning, "file", "cannot write %s", path.c_str());
+        std::remove(tmp.c_str());
+        return false;
+    }
+    syncFolderOf(path);
+    return true;
+}
+
+// The files written off the main thread, one at a time in the order asked. A file asked for again
+// before its write began is written once, with the newest bytes: the state that lands is always
+// the latest. Where no thread can be started (a page without workers) each write happens at once.
+class Writer {
+public:
+    void queue(const std::string& path, std::string bytes) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        if (!_worker && !_noWorker) start();
+        if (_noWorker) {
+            lock.unlock();
+            if (!writeAtomically(path, bytes.data(), bytes.size())) _failed = true;
+            return;
+        }
+        auto pending = _pending.find(path);
+        if (pending != _pending.end()) {
+            pending->second = std::move(bytes);
+            return;
+        }
+        _pending.emplace(path, std::move(bytes));
+        _order.push_back(path);
+        _changed.notify_all();
+    }
+
+    // Blocks until every queued file is on disk; false when one of them could not be written.
+    bool wait() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [this] { return _order.empty() && !_busy; });
+        const bool ok = !_failed;
+        _failed = false;
+        return ok;
+    }
+
+private:
+    void start() {
+        try {
+            // Never joined: an idle writer holds nothing, and the process's end should not wait on it.
+            std::thread([this] { run(); }).detach();
+            _worker = true;
+        } catch (const std::system_error&) {
+            _noWorker = true;
+        }
+    }
+
+    void run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _changed.wait(lock, [this] { return !_order.empty(); });
+            const std::string path = std::move(_order.front());
+            _order.pop_front();
+            auto pending = _pending.find(path);
+            const std::string bytes = std::move(pending->second);
+            _pending.erase(pending);
+            _busy = true;
+            lock.unlock();
+            const bool ok = writeAtomically(path, bytes.data(), bytes.size());
+            lock.lock();
+            _busy = false;
+            if (!ok) _failed = true;
+            _changed.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _changed;
+    std::deque<std::string> _order;
+    std::unordered_map<std::string, std::string> _pending;
+    bool _busy = false;
+    bool _failed = false;
+    bool _worker = false;
+    bool _noWorker = false;
+};
+
+// Never destroyed: its thread may outlive every static. A child of fork() has no writer thread, so
+// it starts a writer of its own.
+Writer& writer() {
+    static Writer* instance = nullptr;
+    static pid_t owner = 0;
+    if (!instance || owner != ::getpid()) {
+        instance = new Writer();
+        owner = ::getpid();
+    }
+    return *instance;
+}
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -50,6 +160,7 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::destroyInstance() {
+    writer().wait();
     delete g_instance;
     g_instance = nullptr;
 }
@@ -134,6 +245,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
+    writer().wait();  // what was asked for in the old folder lands there
     _writablePath = withSlash(path);
 }
 
@@ -157,23 +269,15 @@ bool FileUtils::createDirectory(const std::string& path) const {
 }
 
 bool FileUtils::writeDataToFileAtomically(const std::string& path, const void* bytes, size_t size) const {
-    std::string tmp = path + ".tmp";
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) {
-        log(LogLevel::Warning, "file", "cannot write %s", tmp.c_str());
-        return false;
-    }
-    bool ok = std::fwrite(bytes, 1, size, f) == size;
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log(LogLevel::Warning, "file", "cannot write %s", path.c_str());
-        std::remove(tmp.c_str());
-        return false;
-    }
-    syncFolderOf(path);
-    return true;
+    return writeAtomically(path, bytes, size);
+}
+
+void FileUtils::writeDataToFileLater(const std::string& path, std::string bytes) {
+    writer().queue(path, std::move(bytes));
+}
+
+bool FileUtils::waitForWrites() {
+    return writer().wait();
 }
 
 }  // namespace pm

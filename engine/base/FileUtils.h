@@ -43,6 +43,13 @@ public:
     // Writes bytes to `path` through a temporary file, a rename and a flush of the folder, so a
     // crash or a power cut keeps the old file or the whole new one.
     bool writeDataToFileAtomically(const std::string& path, const void* bytes, size_t size) const;
+    // The same on the writer thread, so the caller never waits on the disk. Files are written in the
+    // order asked; asking again for a file whose write has not begun replaces its bytes, so the
+    // latest always lands. A failure is logged.
+    void writeDataToFileLater(const std::string& path, std::string bytes);
+    // Blocks until every file asked for is on disk (quit, background, and before a file is read
+    // back); false when one of them could not be written since the last wait.
+    bool waitForWrites();
     // Creates a directory and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;
 

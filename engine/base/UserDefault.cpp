@@ -30,6 +30,7 @@ std::string UserDefault::getXMLFilePath() {
 }
 
 UserDefault::UserDefault() {
+    FileUtils::getInstance()->waitForWrites();
     std::string path = getXMLFilePath();
     if (!FileUtils::getInstance()->isFileExist(path)) return;
     pugi::xml_document doc;
@@ -89,7 +90,8 @@ void UserDefault::deleteValueForKey(const char* key) {
 }
 
 bool UserDefault::flush() {
-    // Every set writes at once: a kill before an explicit flush must not lose the value.
+    // Every set is written (on the writer thread): a kill before an explicit flush must not lose
+    // the value.
     pugi::xml_document doc;
     auto decl = doc.append_child(pugi::node_declaration);
     decl.append_attribute("version") = "1.0";
@@ -102,8 +104,8 @@ bool UserDefault::flush() {
     }
     std::ostringstream out;
     doc.save(out, "  ");
-    std::string text = out.str();
-    return FileUtils::getInstance()->writeDataToFileAtomically(getXMLFilePath(), text.data(), text.size());
+    FileUtils::getInstance()->writeDataToFileLater(getXMLFilePath(), out.str());
+    return true;
 }
 
 }  // namespace pm

@@ -23,7 +23,8 @@ public:
     void setFloatForKey(const char* key, float value);
     // Removes a key.
     void deleteValueForKey(const char* key);
-    // Writes the file now (temporary file + rename, so the old file survives a crash); false on failure.
+    // Hands the file to the writer thread (temporary file + rename, so the old file survives a
+    // crash); FileUtils::waitForWrites waits for it.
     bool flush();
     // Full path of the backing file.
     static std::string getXMLFilePath();

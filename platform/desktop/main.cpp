@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
         auto teardown = [&app, &ended](int exitCode) {
             if (!ended) app.applicationWillTerminate();  // while the engine still runs
             ended = true;
+            pm::FileUtils::getInstance()->waitForWrites();
             pm::network::HttpClient::destroyInstance();
             uninstallDesktopActivity();
             endNowIfUnwatched(exitCode);

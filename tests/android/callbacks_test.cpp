@@ -61,6 +61,7 @@ TEST_F(Callbacks, OfferWallGoldComesBackAndIsAnnouncedInChinese) {
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], u"getBalance");
     EXPECT_EQ(calls[1], u"showMessageBox|恭喜|获得50金币|确定||");
+    pm::FileUtils::getInstance()->waitForWrites();
     EXPECT_EQ(access(ValueSystem::filePath().c_str(), F_OK), 0) << "the credit is saved";
 }
 

@@ -78,7 +78,7 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewSaveStringsAndSplash) {
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
 
     EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 1000);
-    EXPECT_EQ(coretest::readFile(dir() + "savegame.dat").size(), 10240u);
+    EXPECT_EQ(coretest::readBack(dir() + "savegame.dat").size(), 10240u);
     EXPECT_EQ(Global::GetInstance()->getString("Common_OK"), "OK");
     // The first frame does not wait for the in-game atlas; the frames right after it bring it.
     auto* frames = pm::SpriteFrameCache::getInstance();
@@ -176,11 +176,11 @@ TEST_F(GameAppTest, FactoryWithoutASceneFallsBackToTheSplash) {
 
 TEST_F(GameAppTest, BackgroundStopsTheLoopWithoutSaving) {
     ASSERT_TRUE(app.applicationDidFinishLaunching());
-    const std::string before = coretest::readFile(dir() + "savegame.dat");
+    const std::string before = coretest::readBack(dir() + "savegame.dat");
     ValueSystem::GetInstance()->setSecureData(kSlotGold, 1);
     app.applicationDidEnterBackground();
     EXPECT_TRUE(pm::Director::getInstance()->isAnimationStopped());
-    EXPECT_EQ(coretest::readFile(dir() + "savegame.dat"), before);
+    EXPECT_EQ(coretest::readBack(dir() + "savegame.dat"), before);
 }
 
 TEST_F(GameAppTest, GoldStillPendingIsPaidAndSavedWhenTheAppLeaves) {
@@ -293,4 +293,22 @@ TEST_F(GameAppTest, DumpShowsTheSaveAsTheGameReadsIt) {
     EXPECT_EQ(dumpField("lastSpinTime"), "\"2014-07-11 \\\"07\\\":00\\\\\"");
     store->m_lastSpinTime.clear();
     EXPECT_EQ(dumpField("lastSpinTime"), "\"\"");
+}
+
+TEST_F(GameAppTest, ASaveAskedForAsTheAppLeavesIsOnDiskWhenItReturns) {
+    for (void (GameApp::*leave)() :
+         {&GameApp::applicationDidEnterBackground, &GameApp::applicationWillTerminate}) {
+        ASSERT_TRUE(app.applicationDidFinishLaunching());
+        ValueSystem* store = ValueSystem::GetInstance();
+        store->setSecureData(kSlotGold, 4242);
+        std::string expected = store->serialize();
+        ASSERT_TRUE(Global::GetInstance()->m_rijndael.Encrypt(expected.data(), &expected[0], expected.size(),
+                                                              CRijndael::kModeECB));
+        // A long write ahead of it keeps the save queued while the app leaves.
+        pm::FileUtils::getInstance()->writeDataToFileLater(dir() + "big.dat", std::string(64 << 20, 'x'));
+        store->write();
+        (app.*leave)();
+        // The process may end right here: the file must already hold the last state.
+        EXPECT_TRUE(coretest::readFile(dir() + "savegame.dat") == expected) << "the save is not on disk";
+    }
 }

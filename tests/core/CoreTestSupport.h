@@ -74,6 +74,13 @@ inline std::string readFile(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file this process has asked to be written, once the writer thread has put it down, as the
+// game's own reads wait for it.
+inline std::string readBack(const std::string& path) {
+    pm::FileUtils::getInstance()->waitForWrites();
+    return readFile(path);
+}
+
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -99,7 +99,7 @@ TEST_F(GlobalTest, LoadsTheLanguageFileThroughTheWritableCopy) {
     global->loadStrings();
     EXPECT_EQ(global->getString("Common_OK"), "OK");
     EXPECT_EQ(global->getString("Common_Yes"), "Yes");
-    EXPECT_EQ(coretest::readFile(dir() + "temp"), "Common_OK=OK\nCommon_Yes=Yes\n");
+    EXPECT_EQ(coretest::readBack(dir() + "temp"), "Common_OK=OK\nCommon_Yes=Yes\n");
 
     app.setCurrentLanguageCode("zh");
     global->loadStrings();

@@ -11,6 +11,7 @@
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/NotificationCenter.h"
 #include "tests/platform/Stage.h"
 #include "tests/platform/TimeZone.h"
@@ -175,6 +176,7 @@ TEST_F(UtilityTest, ShareRewardIsPaidOncePerVersion) {
     EXPECT_EQ(first[0].args[1], g->getRewardText(500));
     EXPECT_EQ(first[0].args[2], g->getString("Common_OK"));
     EXPECT_EQ(notified, 1);
+    pm::FileUtils::getInstance()->waitForWrites();
     std::ifstream saved(ValueSystem::filePath(), std::ios::binary);
     EXPECT_TRUE(saved.good()) << "the reward is saved";
 
@@ -214,11 +216,13 @@ TEST_F(UtilityTest, LeaderboardDefaultsToOneOrAsksForTheService) {
 TEST_F(UtilityTest, OfferWallGoldIsCreditedSavedAndAnnounced) {
     ValueSystem* values = ValueSystem::GetInstance();
     for (int amount : {0, 250}) {
+        pm::FileUtils::getInstance()->waitForWrites();
         std::remove(ValueSystem::filePath().c_str());
         activity.take();
         const int before = values->getSecureData(kSlotGold);
         nativeConsumeOver(amount);
         EXPECT_EQ(values->getSecureData(kSlotGold), before + amount);
+        pm::FileUtils::getInstance()->waitForWrites();
         std::ifstream saved(ValueSystem::filePath(), std::ios::binary);
         EXPECT_TRUE(saved.good()) << "saved for " << amount;
         EXPECT_EQ(messageBoxArgs(activity),

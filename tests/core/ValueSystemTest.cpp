@@ -71,7 +71,7 @@ protected:
         store->m_lastSpinTime = "2014-07-11 07:00:00";
         EXPECT_TRUE(store->write());
         activity.deviceId = own;
-        return coretest::readFile(savePath());
+        return coretest::readBack(savePath());
     }
 };
 
@@ -86,7 +86,7 @@ TEST_F(ValueSystemTest, FreshInstallGrantsStartingGoldAndWritesTheFullFile) {
         EXPECT_EQ(store->getSecureData(slot), 0) << slot;
     }
 
-    const std::string file = coretest::readFile(savePath());
+    const std::string file = coretest::readBack(savePath());
     ASSERT_EQ(file.size(), 10240u);
     // Any AES-128-ECB with the first 16 bytes of the pass phrase opens it.
     const std::string plain = decrypt(file);
@@ -99,7 +99,7 @@ TEST_F(ValueSystemTest, FileLayoutFollowsTheSlotToWordTable) {
         store->setSecureData(slot, 1000 + slot);
     store->m_lastSpinTime = "2014-12-20 21:53:00";
     ASSERT_TRUE(store->write());
-    const std::string plain = decrypt(coretest::readFile(savePath()));
+    const std::string plain = decrypt(coretest::readBack(savePath()));
     const size_t L = std::string("device-A").size();
     ASSERT_EQ(wordAt(plain, 0) & 0xffff, static_cast<int32_t>(L));
 
@@ -151,7 +151,7 @@ TEST_F(ValueSystemTest, ValueChangedWithoutItsCheckWordReadsAsZero) {
     store->setSecureData(kSlotGold, 1234);
     store->setSecureData(kSlotBestFirst + 3, 88);
     ASSERT_TRUE(store->write());
-    std::string plain = decrypt(coretest::readFile(savePath()));
+    std::string plain = decrypt(coretest::readBack(savePath()));
     const size_t L = 8;
     putWord(plain, 2 + L + 4 * ValueSystem::wordOfSlot(kSlotGold), 999999);
     coretest::writeFile(savePath(), encrypt(plain));
@@ -189,7 +189,7 @@ TEST_F(ValueSystemTest, OwnFileIsLoadedUnchanged) {
     EXPECT_EQ(store->getSecureData(kSlotGold), 777);
     EXPECT_EQ(store->getSecureData(kSlotBestFirst), 42);
     EXPECT_EQ(store->m_lastSpinTime, "2014-07-11 07:00:00");
-    EXPECT_EQ(coretest::readFile(savePath()), file);
+    EXPECT_EQ(coretest::readBack(savePath()), file);
 }
 
 TEST_F(ValueSystemTest, AnotherDevicesFileIsWiped) {
@@ -206,7 +206,7 @@ TEST_F(ValueSystemTest, AnotherDevicesFileIsWiped) {
         EXPECT_EQ(store->m_lastSpinTime, "");
         EXPECT_EQ(store->m_extra[0], 1);
         EXPECT_EQ(store->m_extra[5], 7);  // the rest of the block is carried through
-        const std::string plain = decrypt(coretest::readFile(savePath()));
+        const std::string plain = decrypt(coretest::readBack(savePath()));
         EXPECT_EQ(storedIdentifier(plain), "device-A");
     }
 }
@@ -247,7 +247,7 @@ TEST_F(ValueSystemTest, DamagedFilesNeverStopTheGame) {
         }
         EXPECT_NE(store->m_extra[0], 0);
         ASSERT_TRUE(store->write());
-        EXPECT_EQ(coretest::readFile(savePath()).size(), 10240u);
+        EXPECT_EQ(coretest::readBack(savePath()).size(), 10240u);
     }
 }
 
@@ -258,12 +258,12 @@ TEST_F(ValueSystemTest, WriteReplacesTheFileInsteadOfOverwritingIt) {
     // A second name for the old file's bytes: writing in place would change them too.
     const std::string keep = dir() + "keep.dat";
     ASSERT_EQ(::link(savePath().c_str(), keep.c_str()), 0);
-    const std::string before = coretest::readFile(keep);
+    const std::string before = coretest::readBack(keep);
 
     store->setSecureData(kSlotGold, 2);
     ASSERT_TRUE(store->write());
-    EXPECT_EQ(coretest::readFile(keep), before);
-    EXPECT_NE(coretest::readFile(savePath()), before);
+    EXPECT_EQ(coretest::readBack(keep), before);
+    EXPECT_NE(coretest::readBack(savePath()), before);
     EXPECT_FALSE(pm::FileUtils::getInstance()->isFileExist(savePath() + ".tmp"));
 }
 
@@ -272,7 +272,8 @@ TEST_F(ValueSystemTest, UnwritableDirectoryIsReportedAndKeepsMemory) {
     store->setSecureData(kSlotGold, 4321);
     coretest::writeFile(dir() + "plainfile", "x");
     pm::FileUtils::getInstance()->setWritablePath(dir() + "plainfile/sub");
-    EXPECT_FALSE(store->write());
+    store->write();
+    EXPECT_FALSE(pm::FileUtils::getInstance()->waitForWrites());
     EXPECT_EQ(store->getSecureData(kSlotGold), 4321);
     pm::FileUtils::getInstance()->setWritablePath(dir());
 }
@@ -320,7 +321,7 @@ TEST_F(ValueSystemTest, AnUnreadableSaveIsNeverReplaced) {
     // The descriptors are back, but nothing read the save: later writes must not replace it.
     store->setSecureData(kSlotGold, 3);
     EXPECT_FALSE(store->write());
-    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+    EXPECT_TRUE(coretest::readBack(savePath()) == file) << "the save was replaced";
 
     // The next launch reads it whole.
     store->read();
@@ -337,7 +338,7 @@ TEST_F(ValueSystemTest, AnEmptyDeviceIdentifierNeitherWipesNorWrites) {
     EXPECT_EQ(store->getSecureData(kSlotGold), 777) << "the player's progress stays on screen";
     store->setSecureData(kSlotGold, 5);
     EXPECT_FALSE(store->write());
-    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+    EXPECT_TRUE(coretest::readBack(savePath()) == file) << "the save was replaced";
 
     activity.deviceId = "device-A";  // the next normal launch
     store->read();
@@ -350,7 +351,7 @@ TEST_F(ValueSystemTest, AFreshInstallWithoutDeviceIdentifierWritesNothing) {
     store->read();
     store->setSecureData(kSlotGold, 5);
     EXPECT_FALSE(store->write());
-    EXPECT_EQ(coretest::readFile(savePath()).size(), 0u);
+    EXPECT_EQ(coretest::readBack(savePath()).size(), 0u);
 }
 
 TEST_F(ValueSystemTest, AnIdentifierLongerThanTheFormatHoldsStillOwnsItsSave) {
@@ -370,12 +371,12 @@ TEST_F(ValueSystemTest, ARefusedCipherIsAFailedWriteAndKeepsTheOldFile) {
 
     store->setSecureData(kSlotGold, 9);
     EXPECT_FALSE(store->write());
-    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+    EXPECT_TRUE(coretest::readBack(savePath()) == file) << "the save was replaced";
 
     // Nor does a refused decrypt count as a foreign save.
     store->read();
     store->setSecureData(kSlotGold, 9);
     EXPECT_FALSE(store->write());
     Global::GetInstance()->m_rijndael = keyed;
-    EXPECT_TRUE(coretest::readFile(savePath()) == file) << "the save was replaced";
+    EXPECT_TRUE(coretest::readBack(savePath()) == file) << "the save was replaced";
 }

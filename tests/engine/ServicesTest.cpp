@@ -1,6 +1,10 @@
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <climits>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 
 #include "EngineTest.h"
 
@@ -116,10 +120,12 @@ TEST_F(ServicesTest, NumbersBeyondTheIntRangeAreClamped) {
 TEST_F(ServicesTest, AFailedSettingsWriteKeepsTheOldFile) {
     auto* ud = UserDefault::getInstance();
     ud->setIntegerForKey("k", 1);
+    ASSERT_TRUE(FileUtils::getInstance()->waitForWrites());
     std::string path = UserDefault::getXMLFilePath();
     // A directory where the temporary file would go makes the write fail.
     ASSERT_TRUE(FileUtils::getInstance()->createDirectory(path + ".tmp"));
-    EXPECT_FALSE(ud->flush());
+    ud->setIntegerForKey("k", 2);
+    EXPECT_FALSE(FileUtils::getInstance()->waitForWrites());
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance()->getIntegerForKey("k"), 1);
 }
@@ -202,5 +208,63 @@ TEST(LogTest, EveryLineCarriesItsLevelAndSubsystemAndQuietLevelsAreDropped) {
         // Sinks that take a string see the text alone.
         const std::string& asString = lines[i];
         EXPECT_EQ(asString, expected[i].text);
+    }
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Version n of a file big enough that a write of it is never one block: every byte the same.
+std::string version(int n) {
+    return std::string(256 * 1024, char('a' + n % 26));
+}
+
+}  // namespace
+
+TEST_F(ServicesTest, LaterWritesLandAndTheLatestOfAFileWins) {
+    auto* fu = FileUtils::getInstance();
+    const std::string a = writable + "/a.dat", b = writable + "/b.dat";
+    for (int n = 0; n < 50; ++n)
+        fu->writeDataToFileLater(a, std::to_string(n));
+    fu->writeDataToFileLater(b, "b");
+    ASSERT_TRUE(fu->waitForWrites());
+    EXPECT_EQ(fileText(a), "49");
+    EXPECT_EQ(fileText(b), "b");
+    EXPECT_FALSE(fu->isFileExist(a + ".tmp"));
+
+    // A failed write is reported once, by the next wait.
+    ASSERT_TRUE(fu->createDirectory(b + ".tmp"));
+    fu->writeDataToFileLater(b, "lost");
+    EXPECT_FALSE(fu->waitForWrites());
+    EXPECT_TRUE(fu->waitForWrites());
+    EXPECT_EQ(fileText(b), "b");
+}
+
+// A process killed outright, whatever it was doing, leaves the last file it completed whole.
+TEST_F(ServicesTest, AKillWhileWritesAreQueuedLeavesTheLastCompletedFileWhole) {
+    const std::string path = writable + "/save.dat";
+    const std::string first = version(0);
+    ASSERT_TRUE(FileUtils::getInstance()->writeDataToFileAtomically(path, first.data(), first.size()));
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int n = 1;; ++n) {
+                FileUtils::getInstance()->writeDataToFileLater(path, version(n));
+                usleep(100);
+            }
+        }
+        usleep(useconds_t(500 + round * 700));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string left = fileText(path);
+        ASSERT_EQ(left.size(), first.size());
+        EXPECT_EQ(left.find_first_not_of(left[0]), std::string::npos) << "a torn file";
     }
 }

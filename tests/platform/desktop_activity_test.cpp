@@ -232,6 +232,7 @@ TEST_F(Desktop, ALostIdentifierFileNeverCostsTheSave) {
         SCOPED_TRACE(c.name);
         ::rmdir(activity->deviceIdPath().c_str());
         std::remove(activity->deviceIdPath().c_str());
+        pm::FileUtils::getInstance()->waitForWrites();
         std::remove(ValueSystem::filePath().c_str());
         install();
         ValueSystem* store = ValueSystem::GetInstance();

@@ -12,6 +12,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
+#include "engine/base/FileUtils.h"
 #include "engine/base/Scheduler.h"
 #include "games/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
@@ -110,6 +111,7 @@ TEST_F(FlowTest, BoardShowsMedalBadgeAndBest) {
         EXPECT_EQ(gold(), 1000 + c.score);
         EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kBirdBest), c.best);
         EXPECT_EQ(Global::GetInstance()->m_bNewRecord, c.badge);
+        pm::FileUtils::getInstance()->waitForWrites();
         std::ifstream saved(dir() + "savegame.dat", std::ios::binary);
         EXPECT_TRUE(saved.good());
         ASSERT_EQ(activity.submits.size(), 1u);
@@ -304,6 +306,7 @@ TEST_F(FlowTest, DelayedGoldAddsUpAndPaysOnceAfterASecond) {
     EXPECT_EQ(gold(), 1000);
     step(15);
     EXPECT_EQ(gold(), 1800);
+    pm::FileUtils::getInstance()->waitForWrites();
     std::ifstream saved(dir() + "savegame.dat", std::ios::binary);
     EXPECT_TRUE(saved.good());
     step(120);
