@@ -64,7 +64,8 @@ protected:
         store->read();
         for (int i = 0; i < kSlotUnlockCount; ++i)
             store->unlock(kSlotUnlockFirst + i);
-        const bool written = store->write();
+        // The program reads the file: it must be on disk before the run starts.
+        const bool written = store->write() && pm::FileUtils::getInstance()->waitForWrites();
         uninstallDesktopActivity();
         ASSERT_TRUE(written);
     }
