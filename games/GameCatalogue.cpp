@@ -39,22 +39,84 @@ std::string format2(const char* fmt, const std::string& s, int n) {
 
 }  // namespace
 
-// clang-format off
+// The save's column of each game: cat and baseball trade places with the catalogue order.
 const tGameInfo kGameInfoTable[kGameCount] = {
-    {"bird",     &BirdGame::createScene,           "bird_bg_%d.png",  3, "bird_ground.png",  326, 278, kLayoutScrollX, 1.0f,  3, 15, 30,  0, "bird"},
-    {"pant",     &PantsGame::createScene,          "pant_bg_%d.png",  3, "pant_ground.png",  400, 600, kLayoutScrollX, 1.0f,  4, 16, 31,  0, "pant"},
-    {"ninja",    &NinjaGame::createScene,          "ninja_bg_%d.png", 2, "ninja_ground.png", 326, 400, kLayoutScrollX, 0.8f,  5, 17, 32,  0, "ninja"},
-    {"escape",   &EscapeGame::createScene,         "escape_bg.png",   1, nullptr,              0,   0, kLayoutStill,   1.0f,  6, 18, 33,  0, "escape"},
-    {"egg",      &EggGame::createScene,            "egg_bg.png",      1, nullptr,              0,   0, kLayoutScrollY, 0.8f,  7, 19, 34,  0, "egg"},
-    {"cat",      &CatGame::createScene,            "cat_bg.png",      1, nullptr,              0,   0, kLayoutScrollX, 0.8f, 10, 22, 37,  0, "cat"},
-    {"soap",     &SoapGame::createScene,           "soap_bg.png",     1, "soap_ground.png",  306,  40, kLayoutStill,   0.8f,  9, 21, 36,  0, "soap"},
-    {"baseball", &BaseballGame::createScene,         "baseball_bg.png", 1, nullptr,              0,   0, kLayoutStill,   0.8f,  8, 20, 35, 42, "baseball"},
-    {"cloud",    &CloudGame::createScene,          "cloud_bg.png",    1, "cloud_ground.png", 306,   0, kLayoutScrollY, 0.8f, 11, 23, 38, 43, "cloud"},
-    {"body",     &BodyGame::createScene,           "body_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 12, 24, 39, 44, "body"},
-    {"race",     &RaceGame::createScene,           "race_bg.png",     1, nullptr,              0,   0, kLayoutScrollY, 0.8f, 13, 25, 40, 45, "race"},
-    {"throw",    &ThrowGame::createScene,          "throw_bg.png",    1, nullptr,              0,   0, kLayoutStill,   1.0f, 14, 26, 41, 46, "throw"},
+    GameRow("bird", &BirdGame::createScene)
+        .background("bird_bg_%d.png", 3)
+        .ground("bird_ground.png", 326, 278)
+        .layout(kLayoutScrollX, 1.0f)
+        .saveColumn(0)
+        .behindDateGate()
+        .info,
+    GameRow("pant", &PantsGame::createScene)
+        .background("pant_bg_%d.png", 3)
+        .ground("pant_ground.png", 400, 600)
+        .layout(kLayoutScrollX, 1.0f)
+        .saveColumn(1)
+        .behindDateGate()
+        .info,
+    GameRow("ninja", &NinjaGame::createScene)
+        .background("ninja_bg_%d.png", 2)
+        .ground("ninja_ground.png", 326, 400)
+        .layout(kLayoutScrollX, 0.8f)
+        .saveColumn(2)
+        .behindDateGate()
+        .info,
+    GameRow("escape", &EscapeGame::createScene)
+        .background("escape_bg.png")
+        .layout(kLayoutStill, 1.0f)
+        .saveColumn(3)
+        .info,
+    GameRow("egg", &EggGame::createScene)
+        .background("egg_bg.png")
+        .layout(kLayoutScrollY, 0.8f)
+        .saveColumn(4)
+        .info,
+    GameRow("cat", &CatGame::createScene)
+        .background("cat_bg.png")
+        .layout(kLayoutScrollX, 0.8f)
+        .saveColumn(7)
+        .info,
+    GameRow("soap", &SoapGame::createScene)
+        .background("soap_bg.png")
+        .ground("soap_ground.png", 306, 40)
+        .layout(kLayoutStill, 0.8f)
+        .saveColumn(6)
+        .info,
+    GameRow("baseball", &BaseballGame::createScene)
+        .background("baseball_bg.png")
+        .layout(kLayoutStill, 0.8f)
+        .saveColumn(5)
+        .lockedBy(kSlotUnlockFirst + 0)
+        .info,
+    GameRow("cloud", &CloudGame::createScene)
+        .background("cloud_bg.png")
+        .ground("cloud_ground.png", 306, 0)
+        .layout(kLayoutScrollY, 0.8f)
+        .saveColumn(8)
+        .lockedBy(kSlotUnlockFirst + 1)
+        .info,
+    GameRow("body", &BodyGame::createScene)
+        .background("body_bg.png")
+        .layout(kLayoutScrollY, 0.8f)
+        .saveColumn(9)
+        .lockedBy(kSlotUnlockFirst + 2)
+        .behindDateGate()
+        .info,
+    GameRow("race", &RaceGame::createScene)
+        .background("race_bg.png")
+        .layout(kLayoutScrollY, 0.8f)
+        .saveColumn(10)
+        .lockedBy(kSlotUnlockFirst + 3)
+        .info,
+    GameRow("throw", &ThrowGame::createScene)
+        .background("throw_bg.png")
+        .layout(kLayoutStill, 1.0f)
+        .saveColumn(11)
+        .lockedBy(kSlotUnlockFirst + 4)
+        .behindDateGate()
+        .info,
 };
-// clang-format on
 
 const tRoleInfo kRoleTable[kRoleCount] = {{1, 0}, {2, 1500}, {4, 9999}};
 
@@ -73,6 +135,11 @@ const tGameInfo& currentGame() {
 int livesForRole(int role) {
     if (role < 0 || role >= kRoleCount) role = 0;
     return kRoleTable[role].lives;
+}
+
+bool hiddenBehindGate(int index) {
+    const tGameInfo* info = gameInfo(index);
+    return info && info->hiddenBehindGate;
 }
 
 bool isPlayable(int index) {

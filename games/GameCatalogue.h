@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Slots.h"
+
 namespace pm {
 class Scene;
 }
@@ -14,6 +16,8 @@ class Scene;
 constexpr int kGameCount = 12;
 constexpr int kRoleCount = 3;
 constexpr int kGameUnlockPrice = 5000;
+// The highest carousel page that is a game; the more-games page after the last is not remembered.
+constexpr int kLastStoredPage = kGameCount - 1;
 
 // Game indexes (carousel order).
 enum {
@@ -39,20 +43,68 @@ enum {
 };
 
 struct tGameInfo {
-    const char* key;                // art prefix; Global::m_roleName is set to it
-    pm::Scene* (*createScene)();    // builds the game's scene
-    const char* background;         // frame name, or a "%d" format when backgroundCount > 1
-    int backgroundCount;            // variants of background
-    const char* ground;             // prepare-screen ground strip, or nullptr
-    float groundDrop;               // ground line below the window centre, points
-    float groundSpeed;              // prepare-screen ground scroll, points per second
-    int layout;                     // kLayoutScrollX / kLayoutScrollY / kLayoutStill
-    float roleScale;                // role figure scale on the prepare screen
-    int roleMaskSlot;               // bit r set: role r bought (role 0 always owned)
-    int roleSlot;                   // chosen role, 0..2
-    int bestSlot;                   // best score
-    int unlockSlot;                 // 0: always playable; else the slot holding the unlock marker
-    const char* leaderboardSuffix;  // after the build's reverse-domain prefix and a point
+    const char* key = "";                   // art prefix; Global::m_roleName is set to it
+    pm::Scene* (*createScene)() = nullptr;  // builds the game's scene
+    const char* background = "";            // frame name, or a "%d" format when backgroundCount > 1
+    int backgroundCount = 1;                // variants of background
+    const char* ground = nullptr;           // prepare-screen ground strip, or nullptr
+    float groundDrop = 0;                   // ground line below the window centre, points
+    float groundSpeed = 0;                  // prepare-screen ground scroll, points per second
+    int layout = kLayoutStill;              // kLayoutScrollX / kLayoutScrollY / kLayoutStill
+    float roleScale = 1.0f;                 // role figure scale on the prepare screen
+    int roleMaskSlot = 0;                   // bit r set: role r bought (role 0 always owned)
+    int roleSlot = 0;                       // chosen role, 0..2
+    int bestSlot = 0;                       // best score
+    int unlockSlot = 0;                     // 0: always playable; else the slot holding the unlock marker
+    const char* leaderboardSuffix = "";     // after the build's reverse-domain prefix and a point
+    bool hiddenBehindGate = false;          // left out of the carousel while the date gate is closed
+};
+
+// One catalogue row by named fields: GameRow("bird", &BirdGame::createScene).background(...)...
+// saveColumn places the game in the save's per-game slot groups (not the catalogue order).
+struct GameRow {
+    tGameInfo info;
+    constexpr GameRow(const char* key, pm::Scene* (*createScene)()) {
+        info.key = key;
+        info.createScene = createScene;
+        info.leaderboardSuffix = key;
+    }
+    constexpr GameRow background(const char* frame, int variants = 1) const {
+        GameRow r = *this;
+        r.info.background = frame;
+        r.info.backgroundCount = variants;
+        return r;
+    }
+    constexpr GameRow ground(const char* frame, float drop, float speed) const {
+        GameRow r = *this;
+        r.info.ground = frame;
+        r.info.groundDrop = drop;
+        r.info.groundSpeed = speed;
+        return r;
+    }
+    constexpr GameRow layout(int mode, float roleScale) const {
+        GameRow r = *this;
+        r.info.layout = mode;
+        r.info.roleScale = roleScale;
+        return r;
+    }
+    constexpr GameRow saveColumn(int column) const {
+        GameRow r = *this;
+        r.info.roleMaskSlot = kSlotRoleMaskFirst + column;
+        r.info.roleSlot = kSlotRoleFirst + column;
+        r.info.bestSlot = kSlotBestFirst + column;
+        return r;
+    }
+    constexpr GameRow lockedBy(int slot) const {
+        GameRow r = *this;
+        r.info.unlockSlot = slot;
+        return r;
+    }
+    constexpr GameRow behindDateGate() const {
+        GameRow r = *this;
+        r.info.hiddenBehindGate = true;
+        return r;
+    }
 };
 
 struct tRoleInfo {
@@ -72,6 +124,8 @@ const tGameInfo& currentGame();
 
 // Lives a run starts with for a role; an out-of-range role (a damaged save) counts as role 0.
 int livesForRole(int role);
+// Left out of the carousel while the date gate is closed.
+bool hiddenBehindGate(int index);
 // Unlocked or never locked.
 bool isPlayable(int index);
 // Prefix "." suffix, the prefix being the build setting.

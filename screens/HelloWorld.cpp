@@ -35,18 +35,10 @@ namespace {
 
 constexpr float kSceneFade = 0.6f;
 constexpr const char* kIntroAtlases[] = {"intro1.plist", "intro2.plist"};
-// The highest page that is a game; the more-games page after all twelve is not remembered.
-constexpr int kLastStoredPage = 11;
 constexpr int kArrowPriority = -2;
 
 const char* lang() {
     return Utility::isChinese() ? "_cn.png" : "_en.png";
-}
-
-// Games left out while the date gate is closed.
-bool hiddenBehindGate(int game) {
-    return game == kGameBird || game == kGamePant || game == kGameNinja || game == kGameBody ||
-           game == kGameThrow;
 }
 
 }  // namespace
@@ -221,7 +213,7 @@ void HelloWorld::gotoMainPage() {
     ValueSystem* values = ValueSystem::GetInstance();
     pm::Vector<pm::Node*> pages;
     for (int game = 0; game < kGameCount; ++game) {
-        if (!gateOpen && hiddenBehindGate(game)) {
+        if (!gateOpen && GameCatalogue::hiddenBehindGate(game)) {
             continue;
         }
         auto* page = pm::Node::create();

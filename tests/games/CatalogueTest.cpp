@@ -20,20 +20,28 @@ using CatalogueTest = gametest::EngineTest;
 TEST_F(CatalogueTest, SlotColumnsFollowTheSaveOrder) {
     struct Case {
         int index;
-        int mask, role, best;
+        int mask, role, best, unlock;
+        bool gated;
     };
     // Cat and baseball trade places in the save order; the others sit where they are.
-    const Case cases[] = {{kGameBird, 3, 15, 30},
-                          {kGameCat, 10, 22, 37},
-                          {kGameSoap, 9, 21, 36},
-                          {kGameBaseball, 8, 20, 35},
-                          {kGameThrow, 14, 26, 41}};
+    const Case cases[] = {
+        {kGameBird, 3, 15, 30, 0, true},     {kGamePant, 4, 16, 31, 0, true},
+        {kGameNinja, 5, 17, 32, 0, true},    {kGameEscape, 6, 18, 33, 0, false},
+        {kGameEgg, 7, 19, 34, 0, false},     {kGameCat, 10, 22, 37, 0, false},
+        {kGameSoap, 9, 21, 36, 0, false},    {kGameBaseball, 8, 20, 35, 42, false},
+        {kGameCloud, 11, 23, 38, 43, false}, {kGameBody, 12, 24, 39, 44, true},
+        {kGameRace, 13, 25, 40, 45, false},  {kGameThrow, 14, 26, 41, 46, true},
+    };
     for (const Case& c : cases) {
         const tGameInfo* info = GameCatalogue::gameInfo(c.index);
         ASSERT_NE(info, nullptr);
-        EXPECT_EQ(info->roleMaskSlot, c.mask) << info->key;
-        EXPECT_EQ(info->roleSlot, c.role) << info->key;
-        EXPECT_EQ(info->bestSlot, c.best) << info->key;
+        SCOPED_TRACE(info->key);
+        EXPECT_EQ(info->roleMaskSlot, c.mask);
+        EXPECT_EQ(info->roleSlot, c.role);
+        EXPECT_EQ(info->bestSlot, c.best);
+        EXPECT_EQ(info->unlockSlot, c.unlock);
+        EXPECT_EQ(GameCatalogue::hiddenBehindGate(c.index), c.gated);
+        EXPECT_STREQ(info->leaderboardSuffix, info->key);
     }
     std::set<int> slots;
     for (const tGameInfo& info : kGameInfoTable) {
