@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -296,12 +298,43 @@ private:
     bool _quit = false;
 };
 
+// Drivers that draw where nobody sees: a window on them would run unseen until it is killed.
+bool isUnseenDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool hasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && value[0];
+}
+
+// A driver named in SDL_VIDEODRIVER is the caller's own choice and is taken as given.
+bool displayMissing() {
+    if (hasEnvironment("SDL_VIDEODRIVER")) return false;
+    if (!hasEnvironment("DISPLAY") && !hasEnvironment("WAYLAND_DISPLAY")) {
+        std::fprintf(stderr,
+                     "pellomar: there is no display to open the window on (DISPLAY and WAYLAND_DISPLAY are "
+                     "not set); run it with --headless to play without a window\n");
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
                      const TeardownHook& beforeTeardown) {
+    if (displayMissing()) return 1;
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "pellomar: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    if (!hasEnvironment("SDL_VIDEODRIVER") && isUnseenDriver(SDL_GetCurrentVideoDriver())) {
+        std::fprintf(stderr,
+                     "pellomar: no display could be opened (SDL fell back to its %s driver); run it with "
+                     "--headless to play without a window\n",
+                     SDL_GetCurrentVideoDriver());
+        SDL_Quit();
         return 1;
     }
     pm::GLContext::Options windowOptions;

@@ -292,3 +292,40 @@ TEST_F(DesktopProgramTest, TheWindowClosesCleanlyWhenAskedToQuit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a display the window program says so, points at --headless, keeps no window size and
+// ends with 1, instead of running unseen until it is killed.
+TEST_F(DesktopProgramTest, WithoutADisplayTheWindowSaysSoAndEndsWith1) {
+    struct Case {
+        const char* why;
+        std::string environment;  // `env` arguments before the program
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no display named", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", "DISPLAY"},
+        {"a display nobody serves", "-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:97", "off"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string data = dir + "/data";
+        const std::string command = "env " + c.environment + " XDG_RUNTIME_DIR= timeout 20 " +
+                                    quote(PELLOMAR_BINARY) + " --mute --data-dir " + quote(data) + " 2>&1";
+        std::string output;
+        FILE* p = popen(command.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            output.append(buf, n);
+        const int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1) << output;
+        EXPECT_NE(output.find("--headless"), std::string::npos) << output;
+        EXPECT_NE(output.find(c.says), std::string::npos) << output;
+        EXPECT_FALSE(std::ifstream(data + "/window.txt").good());
+    }
+}
+
+}  // namespace
