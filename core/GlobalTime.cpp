@@ -37,6 +37,10 @@ int64_t Global::getNetSecondsNow() const {
 }
 
 void Global::requestNetworkTime() {
+    if (TimeKeeping::timeUrl().empty()) {
+        pm::log(pm::LogLevel::Debug, "time", "no time server is asked (--time-url none)");
+        return;
+    }
     auto request = pm::RefPtr<pm::network::HttpRequest>::adopt(new pm::network::HttpRequest());
     request->setRequestType(pm::network::HttpRequest::Type::GET);
     request->setUrl(TimeKeeping::timeUrl());

@@ -28,7 +28,8 @@ namespace TimeKeeping {
 namespace {
 
 std::string& urlSetting() {
-    static std::string url = PELLOMAR_TIME_URL;
+    // "none" as the build setting, like the player's --time-url none, asks nobody.
+    static std::string url = std::strcmp(PELLOMAR_TIME_URL, "none") == 0 ? "" : PELLOMAR_TIME_URL;
     return url;
 }
 

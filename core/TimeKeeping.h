@@ -34,7 +34,8 @@ struct tm make_tm(int year, int month, int day, int hour, int minute, int second
 
 namespace TimeKeeping {
 
-// Where the network time is asked for: the build setting, unless a test points it elsewhere.
+// Where the network time is asked for: the build setting, unless the player or a test points it
+// elsewhere. Empty: nobody is asked, so no network time ever arrives (as offline).
 const std::string& timeUrl();
 void setTimeUrl(const std::string& url);
 

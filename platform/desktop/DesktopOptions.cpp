@@ -84,33 +84,50 @@ bool isUsableTimeUrl(const std::string& url) {
     return authority[hostEnd] == ':' && parsePort(authority.substr(hostEnd + 1));
 }
 
+const std::vector<DesktopOptionDoc>& desktopOptionDocs() {
+    static const std::vector<DesktopOptionDoc> kDocs = {
+        {"--data-dir", "DIR", "where progress and settings are kept", false},
+        {"--lang", "en|zh", "language of the texts (default from the locale)", false},
+        {"--size", "WxH", "window (or headless frame) size in pixels", false},
+        {"--mute", "", "play no sound in this run (M or the sound button turns it on)", false},
+        {"--reduce-motion", "", "no death shake and a dim for the white flash (kept)", false},
+        {"--no-reduce-motion", "", "the shake and the flash again (kept)", false},
+        {"--time-url", "URL",
+         "ask this http(s) server's Date for the network time; none: ask nobody (no wheel)", false},
+        {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)", false},
+        {"--log-level", "LEVEL", "log lines of LEVEL and above: debug, info, warn or error (default info)",
+         false},
+        {"--start", "prepare:N", "open game N's prepare screen after the launch (N from 0)", false},
+        {"--start", "game:N", "open game N itself after the launch", false},
+        {"--start", "promote:N", "open the main page with promotion card N on it", false},
+        {"--version", "", "print the version", false},
+        {"--help", "", "show this text", false},
+        {"--headless", "", "run without a window (frame size default 640x1136)", true},
+        {"--frames", "N", "stop after N frames", true},
+        {"--script", "FILE", "touches, keys and captures by frame number", true},
+        {"--dump", "FILE", "write the final state as JSON", true},
+        {"--frame-times", "FILE", "write each frame's main-thread milliseconds, a line a frame", true},
+        {"--screenshot", "FILE", "write the final frame as PNG (renders off-screen)", true},
+    };
+    return kDocs;
+}
+
 std::string desktopUsage() {
-    return "Usage: pellomar [options]\n"
-           "\n"
-           "Options:\n"
-           "  --data-dir DIR       where progress and settings are kept (default " +
-           defaultDataDir() +
-           ")\n"
-           "  --lang en|zh         language of the texts (default from the locale)\n"
-           "  --size WxH           window (or headless frame) size in pixels\n"
-           "  --mute               play no sound in this run (M or the sound button turns it on)\n"
-           "  --reduce-motion      no death shake and a dim for the white flash (kept)\n"
-           "  --no-reduce-motion   the shake and the flash again (kept)\n"
-           "  --time-url URL       ask this http(s) server's Date for the network time\n"
-           "  --fullscreen         start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)\n"
-           "  --log-level LEVEL    log lines of LEVEL and above: debug, info, warn or error (default info)\n"
-           "  --start prepare:N    open game N's prepare screen after the launch (N from 0)\n"
-           "  --start game:N       open game N itself after the launch\n"
-           "  --start promote:N    open the main page with promotion card N on it\n"
-           "  --help               show this text\n"
-           "\n"
-           "Headless runs (no window; exactly 1/60 s a frame):\n"
-           "  --headless           run without a window (frame size default 640x1136)\n"
-           "  --frames N           stop after N frames\n"
-           "  --script FILE        touches, keys and captures by frame number\n"
-           "  --dump FILE          write the final state as JSON\n"
-           "  --frame-times FILE   write each frame's main-thread milliseconds, a line a frame\n"
-           "  --screenshot FILE    write the final frame as PNG (renders off-screen)\n";
+    std::string text = "Usage: pellomar [options]\n";
+    bool headless = true;  // so the first group gets its heading
+    for (const DesktopOptionDoc& doc : desktopOptionDocs()) {
+        if (doc.headless != headless) {
+            headless = doc.headless;
+            text += headless ? "\nHeadless runs (no window; exactly 1/60 s a frame):\n" : "\nOptions:\n";
+        }
+        std::string left = std::string("  ") + doc.name + (doc.value[0] ? " " : "") + doc.value;
+        left.resize(std::max<size_t>(left.size() + 1, 23), ' ');
+        text += left + doc.meaning;
+        // The default shown is this player's own folder.
+        if (std::strcmp(doc.name, "--data-dir") == 0) text += " (default " + defaultDataDir() + ")";
+        text += "\n";
+    }
+    return text;
 }
 
 std::string defaultDataDir() {
@@ -169,6 +186,9 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
         if (arg == "--help" || arg == "-h") {
             if (!noValue()) return false;
             out.help = true;
+        } else if (arg == "--version") {
+            if (!noValue()) return false;
+            out.version = true;
         } else if (arg == "--mute") {
             if (!noValue()) return false;
             out.mute = true;
@@ -198,10 +218,13 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
             }
         } else if (arg == "--time-url") {
             if (!takeValue(out.timeUrl)) return false;
-            if (!isUsableTimeUrl(out.timeUrl)) {
+            out.noTimeServer = out.timeUrl == "none";
+            if (out.noTimeServer) {
+                out.timeUrl.clear();
+            } else if (!isUsableTimeUrl(out.timeUrl)) {
                 error =
                     "--time-url must be an http:// or https:// URL with a host, like "
-                    "http://127.0.0.1:8080/, not \"" +
+                    "http://127.0.0.1:8080/, or none, not \"" +
                     out.timeUrl + "\"";
                 return false;
             }

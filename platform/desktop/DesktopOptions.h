@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 
@@ -16,9 +17,11 @@ struct DesktopOptions {
     bool mute = false;
     // --reduce-motion (1) or --no-reduce-motion (0), kept in the settings; -1 when not given.
     int reduceMotion = -1;
-    std::string timeUrl;  // where the network time is asked for; empty: the build setting
+    std::string timeUrl;        // where the network time is asked for; empty: the build setting
+    bool noTimeServer = false;  // --time-url none: the network time is asked of nobody
     bool fullscreen = false;
     bool help = false;
+    bool version = false;
     pm::LogLevel logLevel = pm::LogLevel::Info;  // --log-level
 
     bool headless = false;
@@ -44,5 +47,15 @@ bool isUsableTimeUrl(const std::string& url);
 std::string defaultDataDir();
 // "zh" when the locale environment (LC_ALL, LC_MESSAGES, LANG) names Chinese, else "en".
 std::string languageFromEnvironment();
+// One option as --help and the manual page describe it.
+struct DesktopOptionDoc {
+    const char* name;     // "--size"
+    const char* value;    // "WxH", or "" for a flag
+    const char* meaning;  // one line
+    bool headless;        // listed among the headless runs' options
+};
+// Every option, in the order --help lists them: the one table both texts are made from.
+const std::vector<DesktopOptionDoc>& desktopOptionDocs();
+
 // The text --help prints.
 std::string desktopUsage();

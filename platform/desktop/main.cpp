@@ -82,9 +82,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pellomar: %s\nTry 'pellomar --help'.\n", error.c_str());
         return 2;
     }
+    if (options.noTimeServer || !options.timeUrl.empty()) TimeKeeping::setTimeUrl(options.timeUrl);
+    if (options.version) {
+        std::printf("pellomar %s\n", PELLOMAR_VERSION);
+        return 0;
+    }
     if (options.help) {
         std::fputs(desktopUsage().c_str(), stdout);
         std::printf("\nAssets are read from %s (PELLOMAR_ASSET_DIR chooses others).\n", assetDir().c_str());
+        const std::string& timeUrl = TimeKeeping::timeUrl();
+        std::printf("The network time, which measures the lucky wheel's six hours, is asked of %s.\n",
+                    timeUrl.empty() ? "nobody" : timeUrl.c_str());
         return 0;
     }
 
@@ -104,7 +112,6 @@ int main(int argc, char** argv) {
     }
     PlayerSettings::silenceRun(options.mute);
     if (options.reduceMotion >= 0) PlayerSettings::requestReduceMotion(options.reduceMotion == 1, true);
-    if (!options.timeUrl.empty()) TimeKeeping::setTimeUrl(options.timeUrl);
 
     if (!options.startKind.empty()) {
         const std::string kind = options.startKind;

@@ -180,6 +180,22 @@ TEST_F(OverlaysRun, TheBackKeyDuringTheSpinNeitherLeavesNorVoidsIt) {
     EXPECT_GT(std::atoi(slots.substr(slots.find(',') + 1).c_str()), 1000) << slots;
 }
 
+TEST_F(OverlaysRun, TimeUrlNoneAsksNobodyAndLeavesTheWheelOut) {
+    // A server that would answer, named first: the later none overrides it, as for any option.
+    LocalHttpServer server(
+        "HTTP/1.1 200 OK\r\nDate: Wed, 23 Dec 2026 08:00:00 GMT\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\nok");
+    ASSERT_EQ(play("30 dump d.json\n", {"--start", "prepare:0", "--time-url", server.url(), "--time-url",
+                                        "none", "--log-level", "debug"}),
+              0)
+        << log();
+    EXPECT_EQ(server.requests(), 0);
+    const std::string prepare = top(dump("d.json"), "prepare");
+    ASSERT_NE(prepare, "") << dump("d.json");
+    EXPECT_EQ(field(prepare, "wheel"), "null") << "no network time, so no wheel, as offline";
+    EXPECT_NE(log().find("no time server is asked"), std::string::npos) << log();
+}
+
 TEST_F(OverlaysRun, TheStoreOpensFromFreeGoldSaysThereAreNoOffersAndClosesOnTheBackKey) {
     const std::string script =
         "5 dump before.json\n"

@@ -87,6 +87,7 @@ TEST_F(DesktopProgramTest, BadCommandLinesStopWithAClearErrorAndCode2) {
         {{"--start", "menu:1"}, "--start"},
         {{"--start", "game:12"}, "0 to 11"},
         {{"--mute=yes"}, "takes no value"},
+        {{"--version=2"}, "takes no value"},
         {{"--time-url", "ftp://127.0.0.1/"}, "--time-url"},
         {{"--time-url", "http://:80/"}, "--time-url"},
         {{"--log-level", "verbose"}, "--log-level"},
@@ -110,9 +111,17 @@ TEST_F(DesktopProgramTest, HelpNamesEveryOption) {
     EXPECT_EQ(r.code, 0);
     for (const char* option :
          {"--data-dir", "--lang", "--size", "--mute", "--help", "--headless", "--frames", "--script",
-          "--dump", "--frame-times", "--screenshot", "--start", "--time-url", "--log-level"}) {
+          "--dump", "--frame-times", "--screenshot", "--start", "--time-url", "--log-level", "--version"}) {
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
     }
+    EXPECT_NE(r.output.find("asked of " PELLOMAR_TIME_URL), std::string::npos) << r.output;
+    EXPECT_NE(run({"--time-url", "none", "--help"}).output.find("asked of nobody"), std::string::npos);
+}
+
+TEST_F(DesktopProgramTest, VersionPrintsTheBuildsVersion) {
+    const Result r = run({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.output, "pellomar " PELLOMAR_VERSION "\n");
 }
 
 TEST_F(DesktopProgramTest, LogLevelDropsTheLinesBelowIt) {
