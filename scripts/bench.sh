@@ -6,7 +6,7 @@
 # It ends with a summary of the figures that have goals, each beside its goal (summary.txt).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 tools/install-gen-deps.sh  # the build draws the art
 cmake --preset release -DPELLOMAR_TESTS=OFF -DPELLOMAR_BENCH=ON >/dev/null
 cmake --build --preset release -j "$(nproc)"

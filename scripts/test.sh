@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=dev
 if [ "${1:-}" = "--asan" ]; then preset=asan; fi
-scripts/install-deps.sh
+scripts/install-deps.sh test
 tools/install-gen-deps.sh  # the build draws the art
 jobs=$(nproc)
 cmake --preset "$preset"
