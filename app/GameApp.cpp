@@ -35,6 +35,11 @@ void GameApp::setFirstSceneFactory(std::function<pm::Scene*()> factory) {
     firstSceneFactory() = std::move(factory);
 }
 
+void GameApp::setDesignResolution(pm::GLView* view) {
+    view->setMinimumVisibleSize(kDesignWidth, kLeastVisibleHeight);
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight, pm::ResolutionPolicy::SHOW_AT_LEAST);
+}
+
 void GameApp::registerDumpFields() {
     pm::HostHooks::addDumpField("slots", [] {
         ValueSystem* store = ValueSystem::GetInstance();
@@ -58,7 +63,7 @@ bool GameApp::applicationDidFinishLaunching() {
         view = pm::GLView::create("tarvo");
         director->setOpenGLView(view);
     }
-    view->setDesignResolutionSize(640, 1136, pm::ResolutionPolicy::NO_BORDER);
+    setDesignResolution(view);
     director->setContentScaleFactor(1.0f);
 
     // The in-game atlas decodes while the save loads. The splash lasts long enough to

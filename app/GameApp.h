@@ -7,8 +7,9 @@
 #include "engine/base/Application.h"
 
 namespace pm {
+class GLView;
 class Scene;
-}
+}  // namespace pm
 
 class GameApp : public pm::Application {
 public:
@@ -27,6 +28,13 @@ public:
     // When set, the launch runs this scene instead of the splash (hosts that start elsewhere).
     // A factory that gives no scene falls back to the splash.
     static void setFirstSceneFactory(std::function<pm::Scene*()> factory);
+
+    // The 640 x 1136 design, filled without borders as long as that shows its whole width and the
+    // height of the squarest screen band (768 x 1024); other shapes get bars instead of cuts.
+    static void setDesignResolution(pm::GLView* view);
+    static constexpr float kDesignWidth = 640;
+    static constexpr float kDesignHeight = 1136;
+    static constexpr float kLeastVisibleHeight = kDesignWidth * 1024 / 768;
 
     // Adds the save store's fields to the headless dump: "slots", "firstRunMarker", "lastSpinTime".
     static void registerDumpFields();

@@ -154,6 +154,9 @@ void Director::setNextScene() {
 void Director::drawScene() {
     RenderBackend* backend = getRenderBackend();
     Size frame = getWinSizeInPixels();
+    // Black bars: nothing of the scene beyond the design's shown part reaches them.
+    const bool bars = _view && _view->hasBars();
+    backend->setFrameClip(bars, bars ? _view->getVisibleFrameRect() : Rect());
     backend->beginFrame(Color4F(0, 0, 0, 1));
     _modelViewStack.assign(1, Mat4());
     if (_runningScene) _runningScene->visit(_renderer, Mat4::IDENTITY, 0);

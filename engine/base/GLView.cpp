@@ -40,6 +40,17 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
     updateScale();
 }
 
+void GLView::setMinimumVisibleSize(float width, float height) {
+    _minimumVisible = Size(std::max(0.0f, width), std::max(0.0f, height));
+    updateScale();
+}
+
+namespace {
+// Design points a frame may fall short of the minimum by and still keep NO_BORDER's scale, so that a
+// frame of exactly the minimum's shape is laid out bit for bit as before.
+constexpr float kShortfall = 1e-3f;
+}  // namespace
+
 void GLView::updateScale() {
     if (_designSize.width <= 0 || _designSize.height <= 0) return;
     float sx = _frameSize.width / _designSize.width, sy = _frameSize.height / _designSize.height;
@@ -54,6 +65,20 @@ void GLView::updateScale() {
             _scaleX = sx;
             _scaleY = sy;
             break;
+        case ResolutionPolicy::SHOW_AT_LEAST: {
+            float scale = std::max(sx, sy);
+            const float leastW = _minimumVisible.width > 0
+                                     ? std::min(_minimumVisible.width, _designSize.width)
+                                     : _designSize.width;
+            const float leastH = _minimumVisible.height > 0
+                                     ? std::min(_minimumVisible.height, _designSize.height)
+                                     : _designSize.height;
+            if (_frameSize.width / scale < leastW - kShortfall ||
+                _frameSize.height / scale < leastH - kShortfall)
+                scale = std::min(_frameSize.width / leastW, _frameSize.height / leastH);
+            _scaleX = _scaleY = scale;
+            break;
+        }
     }
 }
 
@@ -65,15 +90,30 @@ Vec2 GLView::getViewportOrigin() const {
 Size GLView::getVisibleSize() const {
     if (_policy == ResolutionPolicy::NO_BORDER)
         return Size(_frameSize.width / _scaleX, _frameSize.height / _scaleY);
+    if (_policy == ResolutionPolicy::SHOW_AT_LEAST)
+        return Size(std::min(_frameSize.width / _scaleX, _designSize.width),
+                    std::min(_frameSize.height / _scaleY, _designSize.height));
     return _designSize;
 }
 
 Vec2 GLView::getVisibleOrigin() const {
-    if (_policy == ResolutionPolicy::NO_BORDER) {
+    if (_policy == ResolutionPolicy::NO_BORDER || _policy == ResolutionPolicy::SHOW_AT_LEAST) {
         Size v = getVisibleSize();
         return Vec2((_designSize.width - v.width) / 2, (_designSize.height - v.height) / 2);
     }
     return Vec2();
+}
+
+Rect GLView::getVisibleFrameRect() const {
+    const Vec2 o = getViewportOrigin();
+    const Vec2 at = getVisibleOrigin();
+    const Size v = getVisibleSize();
+    return Rect(o.x + at.x * _scaleX, o.y + at.y * _scaleY, v.width * _scaleX, v.height * _scaleY);
+}
+
+bool GLView::hasBars() const {
+    const Rect r = getVisibleFrameRect();
+    return r.size.width < _frameSize.width - 0.5f || r.size.height < _frameSize.height - 0.5f;
 }
 
 Vec2 GLView::frameToDesign(const Vec2& px) const {
@@ -88,10 +128,20 @@ Vec2 GLView::designToFrame(const Vec2& p) const {
     return Vec2(p.x * _scaleX + o.x, _frameSize.height - yUp);
 }
 
+bool GLView::inBar(const Vec2& framePixel, const Rect& shown) const {
+    const float x = framePixel.x, yUp = _frameSize.height - framePixel.y;
+    const bool inFrame = x >= 0 && x <= _frameSize.width && yUp >= 0 && yUp <= _frameSize.height;
+    const bool inView = x >= shown.getMinX() - 0.5f && x <= shown.getMaxX() + 0.5f &&
+                        yUp >= shown.getMinY() - 0.5f && yUp <= shown.getMaxY() + 0.5f;
+    return inFrame && !inView;
+}
+
 void GLView::handleTouches(EventTouch::EventCode code, int num, const intptr_t ids[], const float xs[],
                            const float ys[]) {
     std::vector<Touch*> touches;
     std::vector<RefPtr<Touch>> keep;
+    const bool bars = code == EventTouch::EventCode::BEGAN && hasBars();
+    const Rect shown = bars ? getVisibleFrameRect() : Rect();
     for (int i = 0; i < num; ++i) {
         Vec2 px(xs[i], ys[i]);
         Vec2 pt = frameToDesign(px);
@@ -99,6 +149,8 @@ void GLView::handleTouches(EventTouch::EventCode code, int num, const intptr_t i
         Touch* t = nullptr;
         if (code == EventTouch::EventCode::BEGAN) {
             if (it != _touches.end()) continue;  // a second down for a finger already down
+            // A finger put down on a bar is not the game's; its moves and lift are then unknown too.
+            if (bars && inBar(px, shown)) continue;
             t = new Touch();
             t->setTouchInfo(int(ids[i]), pt, px, true);
             _touches[ids[i]] = RefPtr<Touch>::adopt(t);

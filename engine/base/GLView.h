@@ -17,6 +17,10 @@ enum class ResolutionPolicy {
     SHOW_ALL,
     // Independent x and y scales.
     EXACT_FIT,
+    // NO_BORDER's scale while it shows at least the minimum visible size, a centred part of the design
+    // (setMinimumVisibleSize); on a frame where it would show less, the largest scale that shows that
+    // much, and bars beyond the design.
+    SHOW_AT_LEAST,
 };
 
 // The view: frame size in pixels, design resolution and the mapping between them. Hosts feed input here.
@@ -34,11 +38,18 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return _designSize; }
     ResolutionPolicy getResolutionPolicy() const { return _policy; }
+    // The centred part of the design SHOW_AT_LEAST keeps on screen; the whole design until set.
+    void setMinimumVisibleSize(float width, float height);
+    Size getMinimumVisibleSize() const { return _minimumVisible; }
     float getScaleX() const { return _scaleX; }
     float getScaleY() const { return _scaleY; }
     // The part of the design area on screen, in design points.
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
+    // That part in frame pixels (origin bottom left): the whole frame unless there are bars.
+    Rect getVisibleFrameRect() const;
+    // The frame has bars beside or above and below the design; nothing is drawn or touched there.
+    bool hasBars() const;
     // Where the design area's origin lands in the frame, in pixels from the bottom left.
     Vec2 getViewportOrigin() const;
 
@@ -62,11 +73,13 @@ private:
     friend struct RefFactory;
     GLView() = default;
     void updateScale();
+    bool inBar(const Vec2& framePixel, const Rect& shown) const;
     void handleTouches(EventTouch::EventCode code, int num, const intptr_t ids[], const float xs[],
                        const float ys[]);
     std::string _name;
     Size _frameSize{640, 1136};
     Size _designSize{640, 1136};
+    Size _minimumVisible;
     ResolutionPolicy _policy = ResolutionPolicy::NO_BORDER;
     float _scaleX = 1, _scaleY = 1;
     bool _shouldClose = false;

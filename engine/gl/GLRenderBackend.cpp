@@ -69,11 +69,16 @@ struct GLRenderBackend::Impl {
         GLuint fbo;
         int width, height;
         bool scissor;
+        Rect box;
     };
     std::vector<Target> targets;  // outer targets while a render target is bound
     GLuint currentFbo = 0;
     int viewportW = 0, viewportH = 0;
     bool scissorOn = false;
+    Rect scissorBox;
+    // The frame's bars: draws into the frame keep inside clipBox, scissor boxes included.
+    bool clipOn = false;
+    Rect clipBox;
 
     Mat4 projection;
     std::vector<V3F_C4B_T2F_Quad> staging;
@@ -201,7 +206,29 @@ struct GLRenderBackend::Impl {
         gl.Disable(GL_SCISSOR_TEST);
         gl.ClearColor(color.r, color.g, color.b, color.a);
         gl.Clear(GL_COLOR_BUFFER_BIT);
-        if (scissorOn) gl.Enable(GL_SCISSOR_TEST);
+        applyScissor();
+    }
+
+    // The caller's scissor box, cut to the frame clip while drawing into the frame.
+    void applyScissor() {
+        const bool clip = clipOn && targets.empty();
+        if (!scissorOn && !clip) {
+            gl.Disable(GL_SCISSOR_TEST);
+            return;
+        }
+        Rect box = scissorOn ? scissorBox : clipBox;
+        if (scissorOn && clip) {
+            const float x0 = std::max(box.getMinX(), clipBox.getMinX());
+            const float y0 = std::max(box.getMinY(), clipBox.getMinY());
+            const float x1 = std::min(box.getMaxX(), clipBox.getMaxX());
+            const float y1 = std::min(box.getMaxY(), clipBox.getMaxY());
+            box = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+        }
+        gl.Enable(GL_SCISSOR_TEST);
+        gl.Scissor(static_cast<GLint>(std::lround(box.origin.x)),
+                   static_cast<GLint>(std::lround(box.origin.y)),
+                   static_cast<GLsizei>(std::max(0L, std::lround(box.size.width))),
+                   static_cast<GLsizei>(std::max(0L, std::lround(box.size.height))));
     }
 
     void setBlend(const BlendFunc& b) {
@@ -353,8 +380,8 @@ uint32_t GLRenderBackend::createRenderTarget(int width, int height) {
 void GLRenderBackend::beginRenderTarget(uint32_t target, bool clearFirst, const Color4F& clear) {
     auto it = _impl->textures.find(target);
     if (it == _impl->textures.end() || !it->second.fbo) return;
-    _impl->targets.push_back(
-        Impl::Target{_impl->currentFbo, _impl->viewportW, _impl->viewportH, _impl->scissorOn});
+    _impl->targets.push_back(Impl::Target{_impl->currentFbo, _impl->viewportW, _impl->viewportH,
+                                          _impl->scissorOn, _impl->scissorBox});
     if (_impl->viewportW == 0) {  // no frame begun yet: return to the frame's size
         _impl->targets.back().width = static_cast<int>(_frameSize.width);
         _impl->targets.back().height = static_cast<int>(_frameSize.height);
@@ -373,7 +400,8 @@ void GLRenderBackend::endRenderTarget() {
     _impl->targets.pop_back();
     _impl->bind(outer.fbo, outer.width, outer.height);
     _impl->scissorOn = outer.scissor;
-    if (outer.scissor) _impl->gl.Enable(GL_SCISSOR_TEST);
+    _impl->scissorBox = outer.box;
+    _impl->applyScissor();
 }
 
 std::vector<uint8_t> GLRenderBackend::readPixels(uint32_t target, int& width, int& height) {
@@ -465,15 +493,14 @@ void GLRenderBackend::drawBatch(const QuadBatch& batch) {
 
 void GLRenderBackend::setScissor(bool enabled, const Rect& framePixels) {
     _impl->scissorOn = enabled;
-    if (!enabled) {
-        _impl->gl.Disable(GL_SCISSOR_TEST);
-        return;
-    }
-    _impl->gl.Enable(GL_SCISSOR_TEST);
-    _impl->gl.Scissor(static_cast<GLint>(std::lround(framePixels.origin.x)),
-                      static_cast<GLint>(std::lround(framePixels.origin.y)),
-                      static_cast<GLsizei>(std::max(0L, std::lround(framePixels.size.width))),
-                      static_cast<GLsizei>(std::max(0L, std::lround(framePixels.size.height))));
+    if (enabled) _impl->scissorBox = framePixels;
+    _impl->applyScissor();
+}
+
+void GLRenderBackend::setFrameClip(bool enabled, const Rect& framePixels) {
+    _impl->clipOn = enabled;
+    _impl->clipBox = framePixels;
+    _impl->applyScissor();
 }
 
 }  // namespace pm

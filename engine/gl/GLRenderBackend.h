@@ -48,6 +48,7 @@ public:
     std::vector<uint8_t> readPixels(uint32_t target, int& width, int& height) override;
     void drawBatch(const QuadBatch& batch) override;
     void setScissor(bool enabled, const Rect& framePixels) override;
+    void setFrameClip(bool enabled, const Rect& framePixels) override;
 
     struct Impl;
 

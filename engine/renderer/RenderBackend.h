@@ -60,6 +60,9 @@ public:
 
     // Frame size in pixels.
     virtual Size getFrameSize() const = 0;
+    // Draws into the frame stay inside this box (frame pixels, origin bottom left), scissor boxes
+    // included, until it is switched off; the frame's clear and render targets are not cut. Off at first.
+    virtual void setFrameClip(bool /*enabled*/, const Rect& /*framePixels*/) {}
     // Starts a frame cleared to `clear`; endFrame presents it.
     virtual void beginFrame(const Color4F& clear) = 0;
     virtual void endFrame() = 0;

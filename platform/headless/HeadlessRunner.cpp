@@ -168,6 +168,22 @@ int HeadlessRunner::currentFrame() {
     return g_currentFrame;
 }
 
+namespace {
+
+// The design points on screen.
+std::string viewJson() {
+    const Director* director = Director::getInstance();
+    const Vec2 o = director->getVisibleOrigin();
+    const Size s = director->getVisibleSize();
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "{\"x\": %.9g, \"y\": %.9g, \"width\": %.9g, \"height\": %.9g}",
+                  static_cast<double>(o.x), static_cast<double>(o.y), static_cast<double>(s.width),
+                  static_cast<double>(s.height));
+    return buf;
+}
+
+}  // namespace
+
 std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
     std::string out = "{\"frame\": " + std::to_string(frame) +
                       ", \"scene\": " + HostHooks::jsonString(HeadlessRunner::sceneName()) +
@@ -180,8 +196,11 @@ std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
            ", \"quads\": " + std::to_string(stats.quads) +
            ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", \"longestFrameMs\": " + longest +
            ", \"longestFrame\": " + std::to_string(longestFrame) + "}";
+    out += ", \"view\": " + viewJson();
     for (const auto& f : HostHooks::dumpFields()) {
-        if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render") continue;
+        if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render" ||
+            f.first == "view")
+            continue;
         std::string v = f.second ? f.second() : "null";
         out += ", " + HostHooks::jsonString(f.first) + ": " + (v.empty() ? "null" : v);
     }

@@ -73,7 +73,7 @@ TEST_F(GameAppTest, LaunchSetsUpTheViewSaveStringsAndSplash) {
     EXPECT_EQ(d->getOpenGLView()->getViewName(), "tarvo");
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().width, 640);
     EXPECT_EQ(d->getOpenGLView()->getDesignResolutionSize().height, 1136);
-    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), pm::ResolutionPolicy::NO_BORDER);
+    EXPECT_EQ(d->getOpenGLView()->getResolutionPolicy(), pm::ResolutionPolicy::SHOW_AT_LEAST);
     EXPECT_FLOAT_EQ(d->getContentScaleFactor(), 1.0f);
     EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
 

@@ -260,3 +260,65 @@ TEST_F(RenderSceneTest, RenderTexturesSaveUprightPicturesWithAlpha) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RenderSceneTest, NothingIsDrawnOnTheBars) {
+    // A 640 x 960 design that must show whole on the 320 x 568 frame: half scale, bars 44 pixels high
+    // above and below it.
+    pm::Director* director = pm::Director::getInstance();
+    pm::GLView* view = director->getOpenGLView();
+    view->setMinimumVisibleSize(640, 960);
+    view->setDesignResolutionSize(640, 960, pm::ResolutionPolicy::SHOW_AT_LEAST);
+    ASSERT_TRUE(view->hasBars());
+
+    // A white square far larger than the frame, and one drawn under a scissor box that covers the
+    // whole frame: the bars cut both.
+    pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas_a.plist");
+    pm::Scene* scene = pm::Scene::create();
+    pm::Sprite* loose = addSprite(scene, "square.png", Vec2(100, -40), 40);
+    ClipNode* clip = ClipNode::create(pm::Rect(0, 0, 640, 960));
+    scene->addChild(clip);
+    pm::Sprite* clipped = addSprite(clip, "square.png", Vec2(500, 1000), 40);
+    ASSERT_NE(loose, nullptr);
+    ASSERT_NE(clipped, nullptr);
+    loose->setColor(pm::Color3B(255, 255, 255));
+    clipped->setColor(pm::Color3B(255, 255, 255));
+    director->runWithScene(scene);
+    director->mainLoop(1.0f / 60);
+    director->mainLoop(1.0f / 60);
+
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels = backend->readPixels(0, width, height);
+    ASSERT_EQ(height, kFrameHeight);
+    auto lit = [&](int x, int yFromBottom) {
+        int y = height - 1 - yFromBottom;
+        return pixels[(size_t(y) * width + x) * 4] > 100;
+    };
+    for (int x : {0, 100, 250, 319}) {
+        SCOPED_TRACE(x);
+        EXPECT_FALSE(lit(x, 0));
+        EXPECT_FALSE(lit(x, 43));
+        EXPECT_TRUE(lit(x, 44));
+        EXPECT_TRUE(lit(x, 523));
+        EXPECT_FALSE(lit(x, 524));
+        EXPECT_FALSE(lit(x, 567));
+    }
+
+    // Off-screen targets are not the frame: the bars do not cut them.
+    pm::RenderTexture* target = pm::RenderTexture::create(64, 64);
+    ASSERT_NE(target, nullptr);
+    pm::Sprite* square = pm::Sprite::createWithSpriteFrameName("square.png");
+    ASSERT_NE(square, nullptr);
+    square->setScale(20);
+    target->beginWithClear(0, 0, 0, 0);
+    square->visit();
+    target->end();
+    int tw = 0, th = 0;
+    std::vector<uint8_t> inside = target->readPixels(tw, th);
+    ASSERT_EQ(tw, 64);
+    EXPECT_GT(inside[3], 0) << "the target's top row";
+    EXPECT_GT(inside[(size_t(63) * 64) * 4 + 3], 0) << "the target's bottom row";
+}
+
+}  // namespace

@@ -223,3 +223,110 @@ TEST_F(EventsTest, NoBorderScaleTableAndWideFrames) {
         EXPECT_NEAR(p.y, 700, 1e-3);
     }
 }
+
+// The least a frame shows: the whole 640 width and a 4:3 frame's 853 1/3 of the height.
+class ShowAtLeastTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        view->setMinimumVisibleSize(640, 640 * 4 / 3.0f);
+        view->setDesignResolutionSize(640, 1136, ResolutionPolicy::SHOW_AT_LEAST);
+    }
+};
+
+TEST_F(ShowAtLeastTest, ScreensThatNoBorderServesKeepItsNumbersBitForBit) {
+    GLView* noBorder = GLView::create("no border");
+    noBorder->setDesignResolutionSize(640, 1136, ResolutionPolicy::NO_BORDER);
+    // The three bands, their edges, and shapes between them.
+    for (Size f : {Size(640, 1136), Size(640, 960), Size(768, 1024), Size(1536, 2048), Size(800, 1280),
+                   Size(1000, 1334), Size(600, 1065), Size(1200, 1200 * 1136 / 640)}) {
+        SCOPED_TRACE(std::to_string(int(f.width)) + "x" + std::to_string(int(f.height)));
+        view->setFrameSize(f.width, f.height);
+        noBorder->setFrameSize(f.width, f.height);
+        EXPECT_EQ(view->getScaleX(), noBorder->getScaleX());
+        EXPECT_EQ(view->getScaleY(), noBorder->getScaleY());
+        EXPECT_EQ(view->getVisibleOrigin(), noBorder->getVisibleOrigin());
+        EXPECT_EQ(view->getVisibleSize(), noBorder->getVisibleSize());
+        EXPECT_FALSE(view->hasBars());
+        const Vec2 px(f.width * 0.3f, f.height * 0.8f);
+        EXPECT_EQ(view->frameToDesign(px), noBorder->frameToDesign(px));
+    }
+}
+
+TEST_F(ShowAtLeastTest, OtherShapesShowTheWholeWidthAndEnoughHeightWithBars) {
+    struct Case {
+        float fw, fh;
+        Rect visible;  // design points
+        Rect inFrame;  // frame pixels, origin bottom left
+    };
+    const float least = 640 * 4 / 3.0f;
+    const Case cases[] = {
+        // Tall phones: the width sets the scale, bars above and below.
+        {1170, 2532, Rect(0, 0, 640, 1136),
+         Rect(0, (2532 - 1136 * 1170 / 640.0f) / 2, 1170, 1136 * 1170 / 640.0f)},
+        {1080, 2400, Rect(0, 0, 640, 1136),
+         Rect(0, (2400 - 1136 * 1080 / 640.0f) / 2, 1080, 1136 * 1080 / 640.0f)},
+        {360, 800, Rect(0, 0, 640, 1136), Rect(0, (800 - 1136 * 0.5625f) / 2, 360, 1136 * 0.5625f)},
+        // 16:9 is a hair taller than the design: bars of a pixel and a half.
+        {1080, 1920, Rect(0, 0, 640, 1136), Rect(0, 1.5f, 1080, 1917)},
+        // Landscape and squarer than 4:3: the 853 1/3 points set the scale, bars beside.
+        {1920, 1080, Rect(0, (1136 - least) / 2, 640, least), Rect(555, 0, 810, 1080)},
+        {2048, 1536, Rect(0, (1136 - least) / 2, 640, least), Rect(448, 0, 1152, 1536)},
+        {1000, 1000, Rect(0, (1136 - least) / 2, 640, least), Rect(125, 0, 750, 1000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.fw)) + "x" + std::to_string(int(c.fh)));
+        view->setFrameSize(c.fw, c.fh);
+        const Vec2 o = view->getVisibleOrigin();
+        const Size s = view->getVisibleSize();
+        EXPECT_NEAR(o.x, c.visible.origin.x, 1e-3);
+        EXPECT_NEAR(o.y, c.visible.origin.y, 1e-3);
+        EXPECT_NEAR(s.width, c.visible.size.width, 1e-3);
+        EXPECT_NEAR(s.height, c.visible.size.height, 1e-3);
+        const Rect r = view->getVisibleFrameRect();
+        EXPECT_NEAR(r.origin.x, c.inFrame.origin.x, 1e-2);
+        EXPECT_NEAR(r.origin.y, c.inFrame.origin.y, 1e-2);
+        EXPECT_NEAR(r.size.width, c.inFrame.size.width, 1e-2);
+        EXPECT_NEAR(r.size.height, c.inFrame.size.height, 1e-2);
+        EXPECT_TRUE(view->hasBars());
+        // The corners of what is shown land on the corners of the box in the frame.
+        const Vec2 low = view->designToFrame(o);
+        EXPECT_NEAR(low.x, r.getMinX(), 1e-2);
+        EXPECT_NEAR(c.fh - low.y, r.getMinY(), 1e-2);
+    }
+}
+
+TEST_F(ShowAtLeastTest, AFingerPutDownOnABarIsNotTheGames) {
+    view->setFrameSize(1920, 1080);  // the design's 810 pixels between x 555 and 1365
+    Vec2 seen;
+    auto* l = listen(log, "game", true, false);
+    l->onTouchBegan = [&](Touch* t, Event*) {
+        seen = t->getLocation();
+        log.push_back("game:began");
+        return true;
+    };
+    dispatcher->addEventListenerWithFixedPriority(l, -1);
+    intptr_t id = 1;
+    float x = 100, y = 540;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesMove(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_TRUE(log.empty()) << log.front();
+
+    // On the design it counts, mapped to its design point; dragged into a bar it is still followed.
+    x = 960;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_NEAR(seen.x, 320, 1e-3);
+    EXPECT_NEAR(seen.y, 568, 1e-3);
+    x = 1800;
+    view->handleTouchesMove(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    EXPECT_EQ(log, (std::vector<std::string>{"game:began", "game:moved", "game:ended"}));
+
+    // The design's own edge is not a bar.
+    log.clear();
+    x = 555;
+    view->handleTouchesBegin(1, &id, &x, &y);
+    EXPECT_EQ(log, (std::vector<std::string>{"game:began"}));
+    view->handleTouchesCancel(1, &id, &x, &y);
+}

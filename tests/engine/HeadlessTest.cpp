@@ -186,10 +186,10 @@ TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
         R"(, "render": \{"drawCalls": \d+, "quads": \d+, "textureBytes": \d+, "longestFrameMs": [0-9.]+, "longestFrame": [12]\})");
     EXPECT_TRUE(std::regex_search(json, render)) << json;
     json = std::regex_replace(json, render, "");
-    EXPECT_EQ(
-        json,
-        "{\"frame\": 2, \"scene\": \"HeadlessProbeLayer\", \"alerts\": [{\"title\": \"Hi\"}], \"slots\": [0, "
-        "1]}\n");
+    EXPECT_EQ(json,
+              "{\"frame\": 2, \"scene\": \"HeadlessProbeLayer\", \"alerts\": [{\"title\": \"Hi\"}], "
+              "\"view\": {\"x\": 0, "
+              "\"y\": 0, \"width\": 640, \"height\": 1136}, \"slots\": [0, 1]}\n");
     Image img;
     ASSERT_TRUE(img.initWithImageFile(shot));
     EXPECT_EQ(img.getWidth(), 640);

@@ -374,7 +374,7 @@ test("the page in Chinese, and a language asked for in the address", { timeout: 
   await context.close();
 });
 
-test("a landscape window keeps to the squarest screen band, and a click lands where it is aimed", { timeout: 120000 }, async () => {
+test("a landscape window's canvas fills it, the design between bars, and a click lands where it is aimed", { timeout: 120000 }, async () => {
   const context = await newContext({ viewport: { width: 1280, height: 720 }, locale: "en-US" });
   const page = await context.newPage();
   await start(page);
@@ -382,8 +382,12 @@ test("a landscape window keeps to the squarest screen band, and a click lands wh
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { left: r.left, width: r.width, height: r.height };
   });
-  assert.deepEqual(box, { left: 370, width: 540, height: 720 });
-  await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  assert.deepEqual(box, { left: 0, width: 1280, height: 720 });
+  const intro = await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  // The whole width and the squarest band's height of the design.
+  assert.equal(intro.view.x, 0);
+  assert.equal(intro.view.width, 640);
+  assert.ok(Math.abs(intro.view.height - 853.333) < 0.01, JSON.stringify(intro.view));
   await tapUntil(page, 320, 568, "carousel", (d) => d.mainPage && d.mainPage.intro === false && d.mainPage.page === 0);
   await page.waitForTimeout(500);
   await shot(page, "wide_02_carousel");
