@@ -276,8 +276,8 @@ void BM_ScreenChangeLongestFrame(benchmark::State& state) {
         }
         std::ifstream times(fs::path(dir) / "times.txt");
         int frame = 0;
-        double ms = 0;
-        while (times >> frame >> ms) {
+        double ms = 0, wall = 0;
+        while (times >> frame >> ms >> wall) {
             for (size_t i = 0; i < std::size(changes); ++i) {
                 if (frame >= changes[i].first && frame <= changes[i].last)
                     longest[i] = std::max(longest[i], ms);

@@ -106,7 +106,8 @@ const std::vector<DesktopOptionDoc>& desktopOptionDocs() {
         {"--frames", "N", "stop after N frames", true},
         {"--script", "FILE", "touches, keys and captures by frame number", true},
         {"--dump", "FILE", "write the final state as JSON", true},
-        {"--frame-times", "FILE", "write each frame's main-thread milliseconds, a line a frame", true},
+        {"--frame-times", "FILE", "write each frame's main-thread CPU and wall milliseconds, a line a frame",
+         true},
         {"--screenshot", "FILE", "write the final frame as PNG (renders off-screen)", true},
     };
     return kDocs;

@@ -161,7 +161,7 @@ std::string HeadlessRunner::sceneName() {
 }
 
 std::string HeadlessRunner::dumpJson() const {
-    return dumpStateJson(_frame, _longestFrameMs, _longestFrame);
+    return dumpStateJson(_frame, _longest);
 }
 
 int HeadlessRunner::currentFrame() {
@@ -184,18 +184,20 @@ std::string viewJson() {
 
 }  // namespace
 
-std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
+std::string dumpStateJson(int frame, const LongestFrames& longest) {
     std::string out = "{\"frame\": " + std::to_string(frame) +
                       ", \"scene\": " + HostHooks::jsonString(HeadlessRunner::sceneName()) +
                       ", \"alerts\": " + HostHooks::listAlerts();
     RenderStats stats;
     if (RenderBackend* backend = Director::getInstance()->getRenderBackend()) stats = backend->renderStats();
-    char longest[32];
-    std::snprintf(longest, sizeof longest, "%.3f", longestFrameMs);
+    char times[160];
+    std::snprintf(times, sizeof times,
+                  "\"longestFrameMs\": %.3f, \"longestFrame\": %d, \"longestWallFrameMs\": %.3f, "
+                  "\"longestWallFrame\": %d",
+                  longest.cpuMs, longest.cpuFrame, longest.wallMs, longest.wallFrame);
     out += ", \"render\": {\"drawCalls\": " + std::to_string(stats.drawCalls) +
            ", \"quads\": " + std::to_string(stats.quads) +
-           ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", \"longestFrameMs\": " + longest +
-           ", \"longestFrame\": " + std::to_string(longestFrame) + "}";
+           ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", " + times + "}";
     out += ", \"view\": " + viewJson();
     for (const auto& f : HostHooks::dumpFields()) {
         if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render" ||
@@ -209,9 +211,9 @@ std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame) {
 
 namespace {
 
-double mainThreadMs() {
+double clockMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
 
@@ -357,19 +359,18 @@ int HeadlessRunner::run() {
         // The main thread's own time, input handling included: a frame waiting for an image the
         // splash's worker is still decoding (which a paced window never does) does not count, the
         // decode's share does.
-        const double start = mainThreadMs();
+        const double start = clockMs(CLOCK_THREAD_CPUTIME_ID);
+        const double wallStart = clockMs(CLOCK_MONOTONIC);
         for (size_t i = begin; i < next; ++i) {
             auto v = commands[i].verb;
             if (v != ScriptCommand::Verb::SHOT && v != ScriptCommand::Verb::DUMP && !deliver(commands[i]))
                 return 1;
         }
         d->mainLoop(1.0f / 60.0f);
-        const double ms = mainThreadMs() - start;
-        if (!_options.frameTimesPath.empty()) _frameMs.push_back(ms);
-        if (ms > _longestFrameMs) {
-            _longestFrameMs = ms;
-            _longestFrame = _frame;
-        }
+        const double ms = clockMs(CLOCK_THREAD_CPUTIME_ID) - start;
+        const double wallMs = clockMs(CLOCK_MONOTONIC) - wallStart;
+        if (!_options.frameTimesPath.empty()) _frameMs.emplace_back(ms, wallMs);
+        _longest.note(_frame, ms, wallMs);
         for (size_t i = begin; i < next; ++i) {
             auto v = commands[i].verb;
             if ((v == ScriptCommand::Verb::SHOT || v == ScriptCommand::Verb::DUMP) && !deliver(commands[i]))
@@ -384,9 +385,9 @@ int HeadlessRunner::run() {
     }
     if (!_options.frameTimesPath.empty()) {
         std::string lines;
-        char line[48];
+        char line[64];
         for (size_t i = 0; i < _frameMs.size(); ++i) {
-            std::snprintf(line, sizeof line, "%zu %.3f\n", i + 1, _frameMs[i]);
+            std::snprintf(line, sizeof line, "%zu %.3f %.3f\n", i + 1, _frameMs[i].first, _frameMs[i].second);
             lines += line;
         }
         if (!writeFile(_options.frameTimesPath, lines)) {

@@ -26,6 +26,19 @@ struct ScriptCommand {
 // with `error` naming the line number. TAP is expanded to a down at FRAME and an up at FRAME + 1.
 bool parseHeadlessScript(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
 
+// The run's longest frame by each clock: the main thread's CPU time, and the wall time, which also
+// counts its waits (the disk, a join, the driver).
+struct LongestFrames {
+    double cpuMs = 0;
+    int cpuFrame = 0;
+    double wallMs = 0;
+    int wallFrame = 0;
+    void note(int frame, double cpu, double wall) {
+        if (cpu > cpuMs) cpuMs = cpu, cpuFrame = frame;
+        if (wall > wallMs) wallMs = wall, wallFrame = frame;
+    }
+};
+
 // Runs an Application without a window: exactly 1/60 s a frame, script events of frame N delivered before
 // frame N's update, `shot` and `dump` taken after frame N is drawn.
 class HeadlessRunner {
@@ -38,7 +51,7 @@ public:
         std::string scriptPath;       // or a file to read it from (used when scriptText is empty)
         std::string dumpPath;         // JSON dump written after the last frame (empty: none)
         std::string screenshotPath;   // PNG of the last frame (empty: none)
-        std::string frameTimesPath;   // each frame's main-thread milliseconds, one line a frame (empty: none)
+        std::string frameTimesPath;   // "FRAME CPU_MS WALL_MS" lines (empty: none)
         std::string language = "en";  // language code handed to the Application
         std::string writablePath;     // writable directory override (empty: the default)
         // Runs after the launch, before the first frame: a host finishes its drawing set-up here,
@@ -62,8 +75,8 @@ public:
     static int currentFrame();
 
     // The dump JSON of the current state: frame, scene, alerts, render (the last frame's draw calls
-    // and quads, the texture bytes alive, and the run's longest frame in main-thread milliseconds
-    // with its number), then every HostHooks field.
+    // and quads, the texture bytes alive, and the run's longest frames in main-thread CPU and in
+    // wall milliseconds with their numbers), then every HostHooks field.
     std::string dumpJson() const;
     // Demangled class name of the running scene's main layer (first child), or of the scene itself.
     static std::string sceneName();
@@ -76,17 +89,16 @@ private:
     Options _options;
     std::string _error;
     int _frame = 0;
-    std::vector<double> _frameMs;
+    std::vector<std::pair<double, double>> _frameMs;  // main-thread CPU, wall
     // Fingers down and where, in frame pixels: going to the background cancels them, as the
     // window does.
     std::map<intptr_t, std::pair<float, float>> _down;
-    double _longestFrameMs = 0;
-    int _longestFrame = 0;
+    LongestFrames _longest;
 };
 
 // The dump JSON of the current state for any host: the runner's, given the frame count and the
-// longest frame so far.
-std::string dumpStateJson(int frame, double longestFrameMs, int longestFrame);
+// longest frames so far.
+std::string dumpStateJson(int frame, const LongestFrames& longest);
 
 // Command-line entry for hosts: "--frames N --script FILE --dump FILE --shot FILE --size WxH --lang CODE
 // --writable DIR"; returns the exit code.

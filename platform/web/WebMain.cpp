@@ -111,13 +111,11 @@ public:
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
         ++_frames;
         _lastFrameMs = ms;
-        if (ms > _longestFrameMs) {
-            _longestFrameMs = ms;
-            _longestFrame = _frames;
-        }
+        // A page has no clock of the thread's own time: both records are the wall clock's.
+        _longest.note(_frames, ms, ms);
     }
 
-    std::string dump() const { return pm::dumpStateJson(_frames, _longestFrameMs, _longestFrame); }
+    std::string dump() const { return pm::dumpStateJson(_frames, _longest); }
     double lastFrameMs() const { return _lastFrameMs; }
     int frames() const { return _frames; }
 
@@ -300,8 +298,7 @@ private:
     bool _hidden = false;
     int _frames = 0;
     double _lastFrameMs = 0;
-    double _longestFrameMs = 0;
-    int _longestFrame = 0;
+    pm::LongestFrames _longest;
 };
 
 // Lives as long as the page; the browser never returns from the frame loop.

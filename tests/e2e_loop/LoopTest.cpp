@@ -130,7 +130,7 @@ TEST(LoopTest, LaunchToExitThroughEveryScreen) {
     ASSERT_TRUE(std::regex_search(
         final.json, render,
         std::regex(
-            R"("render": \{"drawCalls": (\d+), "quads": (\d+), "textureBytes": (\d+), "longestFrameMs": ([0-9.]+), "longestFrame": (\d+)\})")))
+            R"("render": \{"drawCalls": (\d+), "quads": (\d+), "textureBytes": (\d+), "longestFrameMs": ([0-9.]+), "longestFrame": (\d+), "longestWallFrameMs": ([0-9.]+), "longestWallFrame": (\d+)\})")))
         << final.json;
     EXPECT_GT(std::stoi(render[1]), 0);
     EXPECT_GE(std::stoi(render[2]), std::stoi(render[1]));
@@ -138,6 +138,10 @@ TEST(LoopTest, LaunchToExitThroughEveryScreen) {
     EXPECT_GT(std::stod(render[4]), 0);
     EXPECT_GE(std::stoi(render[5]), 1);
     EXPECT_LE(std::stoi(render[5]), final.frame);
+    // The wall clock counts the main thread's waits too.
+    EXPECT_GE(std::stod(render[6]) + 0.01, std::stod(render[4]));
+    EXPECT_GE(std::stoi(render[7]), 1);
+    EXPECT_LE(std::stoi(render[7]), final.frame);
 
     // Every screen was drawn: a blank or single-colour frame compresses to a few kilobytes.
     for (const char* shot : {"01_splash.png", "02_intro.png", "03_carousel.png", "04_prepare.png",

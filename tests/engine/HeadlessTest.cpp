@@ -183,7 +183,7 @@ TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
     std::string json = read(mid);
     // The render figures come after the alerts; their timing differs from run to run.
     const std::regex render(
-        R"(, "render": \{"drawCalls": \d+, "quads": \d+, "textureBytes": \d+, "longestFrameMs": [0-9.]+, "longestFrame": [12]\})");
+        R"(, "render": \{"drawCalls": \d+, "quads": \d+, "textureBytes": \d+, "longestFrameMs": [0-9.]+, "longestFrame": [12], "longestWallFrameMs": [0-9.]+, "longestWallFrame": [12]\})");
     EXPECT_TRUE(std::regex_search(json, render)) << json;
     json = std::regex_replace(json, render, "");
     EXPECT_EQ(json,
@@ -226,10 +226,11 @@ TEST_F(HeadlessTest, FrameTimesHaveOneLineForEveryFrameRun) {
     ASSERT_EQ(r.run(), 0) << r.error();
     std::istringstream lines(read(o.frameTimesPath));
     int frame = 0, count = 0;
-    double ms = -1;
-    while (lines >> frame >> ms) {
+    double cpu = -1, wall = -1;
+    while (lines >> frame >> cpu >> wall) {
         EXPECT_EQ(frame, ++count);
-        EXPECT_GE(ms, 0.0);
+        EXPECT_GE(cpu, 0.0);
+        EXPECT_GE(wall, 0.0);
     }
     EXPECT_EQ(count, r.framesRun());
 
