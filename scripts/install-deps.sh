@@ -4,7 +4,8 @@
 #   package  that, and what scripts/package.sh adds (dpkg-shlibdeps, file)
 #   test     that, and the test, benchmark and checking tools
 # The asset generator's packages are tools/install-gen-deps.sh's. With --print, the names are
-# printed one a line instead of installed. Names are the unversioned ones Debian 12 and 13 share.
+# printed one a line instead of installed; without a purpose, test (everything, as it always did).
+# Names are the unversioned ones Debian 12 and 13 share.
 set -euo pipefail
 print=0
 if [ "${1:-}" = "--print" ]; then
@@ -24,7 +25,7 @@ test=(
   git clang libclang-rt-dev libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   default-jdk-headless python3 xvfb xauth xdotool openbox lintian appstream
 )
-case "${1:-}" in
+case "${1:-test}" in
   play) packages=("${play[@]}") ;;
   package) packages=("${play[@]}" "${package[@]}") ;;
   test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
