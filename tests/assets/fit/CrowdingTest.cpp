@@ -6,16 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
+#include "engine/2d/Label.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
+#include "engine/base/GLView.h"
 #include "engine/base/NotificationCenter.h"
 #include "games/GameCatalogue.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "widgets/MenuAdvance.h"
+#include "widgets/MenuItemSpritePro.h"
 
 namespace {
 
@@ -54,6 +59,18 @@ bool beyondTheArt(const Band& band, int game, const std::string& what) {
     for (const Beyond& b : kBeyondTheArt)
         if (band.name == std::string(b.band) && b.game == game && what == b.what) return true;
     return false;
+}
+
+// Screen shapes as the game sets up its view: the bands, tall phones, landscape windows, tablets.
+const Band kShapes[] = {
+    {640, 1136, "640x1136"},   {640, 960, "640x960"},     {768, 1024, "768x1024"},
+    {1170, 2532, "1170x2532"}, {1080, 2400, "1080x2400"}, {360, 800, "360x800"},
+    {1080, 1920, "1080x1920"}, {1920, 1080, "1920x1080"}, {1366, 768, "1366x768"},
+    {2048, 1536, "2048x1536"}, {1536, 2048, "1536x2048"}, {800, 1280, "800x1280"},
+};
+
+bool overlap(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
 class CrowdingTest : public screentest::GameScreenTest {
@@ -144,6 +161,94 @@ TEST_F(CrowdingTest, RewardRowAndWheelClearTheGrassLine) {
             } else {
                 expectClearOf(wheel, grass, (wheel.y0 + wheel.y1) / 2, "wheel button");
             }
+        }
+    }
+}
+
+struct Named {
+    std::string what;
+    Box box;
+};
+
+class ShapeCrowdingTest : public CrowdingTest {
+protected:
+    void showShape(const Band& shape) {
+        restartDirector(shape.w, shape.h);
+        GameApp::setDesignResolution(pm::Director::getInstance()->getOpenGLView());
+    }
+    // Each whole inside the view, and no two on top of each other.
+    static void expectInsideAndApart(const std::vector<Named>& buttons) {
+        const Box window = visible();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            expectInside(buttons[i].box, window, buttons[i].what);
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(buttons[i].box, buttons[j].box))
+                    << buttons[j].what << " and " << buttons[i].what;
+        }
+    }
+};
+
+TEST_F(ShapeCrowdingTest, PrepareButtonsAreWholeAndApartOnEveryShape) {
+    pm::SpriteFrame* coinFrame = nullptr;
+    for (const Band& shape : kShapes) {
+        for (int game = 0; game < kGameCount; ++game) {
+            SCOPED_TRACE(std::string(shape.name) + " " + kGameInfoTable[game].key);
+            showShape(shape);
+            Global::GetInstance()->m_curGame = game;
+            runScene(PrepareLayer::createScene());
+            auto* layer = runningLayer<PrepareLayer>();
+            ASSERT_NE(layer, nullptr);
+            pm::NotificationCenter::getInstance()->postNotification(kNotificationNetworkTime,
+                                                                    TimeText::create("2026-12-23 08:00:00"));
+            ASSERT_NE(layer->getWheelItem(), nullptr);
+
+            std::vector<Named> buttons;
+            coinFrame = pm::SpriteFrameCache::getInstance()->getSpriteFrameByName("coin.png");
+            for (pm::Node* child : layer->getChildren()) {
+                auto* sprite = dynamic_cast<pm::Sprite*>(child);
+                if (sprite && coinFrame && sprite->isFrameDisplayed(coinFrame))
+                    buttons.push_back({"gold coin", worldBox(sprite)});
+            }
+            ASSERT_EQ(buttons.size(), 1u) << "the gold coin";
+            buttons.push_back({"gold count", worldBox(layer->getGoldLabel())});
+            for (MenuItemSpritePro* item : {layer->getStartItem(), layer->getUnlockGameItem()}) {
+                if (item->isVisible())
+                    buttons.push_back(
+                        {item == layer->getStartItem() ? "start" : "unlock game", worldBox(item)});
+            }
+            buttons.push_back({"games", worldBox(layer->getChangeGameItem())});
+            buttons.push_back({"wheel", worldBox(layer->getWheelItem())});
+            const std::pair<int, const char*> row[] = {
+                {kTagRateReward, "rate"}, {kTagShareReward, "share"}, {kTagFreeCoins, "free gold"}};
+            for (const auto& reward : row) {
+                pm::Node* item = layer->getMenu()->getChildByTag(reward.first);
+                ASSERT_NE(item, nullptr) << reward.second;
+                buttons.push_back({reward.second, worldBox(item)});
+            }
+            expectInsideAndApart(buttons);
+        }
+    }
+}
+
+TEST_F(ShapeCrowdingTest, MainPageButtonsAreWholeAndApartOnEveryShape) {
+    for (const Band& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        showShape(shape);
+        Global::GetInstance()->m_bIntroDone = true;
+        runScene(HelloWorld::createScene());
+        auto* page = runningLayer<HelloWorld>();
+        ASSERT_NE(page, nullptr);
+        std::vector<Named> buttons;
+        for (pm::Node* button : page->getRateMenu()->getChildren())
+            buttons.push_back({"rate or rank", worldBox(button)});
+        ASSERT_EQ(buttons.size(), 2u);
+        expectInsideAndApart(buttons);
+        // The arrows' art reaches 9 points past the design's sides in every band; they keep clear of
+        // the buttons all the same.
+        for (const pm::Node* arrow :
+             {static_cast<pm::Node*>(page->getLeftArrow()), static_cast<pm::Node*>(page->getRightArrow())}) {
+            for (const Named& b : buttons)
+                EXPECT_FALSE(overlap(worldBox(arrow), b.box)) << "an arrow and " << b.what;
         }
     }
 }
