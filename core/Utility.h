@@ -37,7 +37,7 @@ void setBMGVolume(float volume);
 float getBMGVolume();
 
 bool isChinese();
-// low + lrand48() % (high - low + 1); never seeded, so every launch draws the same sequence.
+// low + lrand48() % (high - low + 1); the hosts seed the sequence (pm::seedRandom).
 int randomInt(int low, int high);
 // Frame size over design size, per axis.
 pm::Vec2 getDeviceScreenRate();

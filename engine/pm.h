@@ -28,6 +28,7 @@
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
 #include "engine/base/Log.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Scheduler.h"

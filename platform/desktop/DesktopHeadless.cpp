@@ -136,6 +136,7 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     run.screenshotPath = options.screenshotPath;
     run.language = options.language;
     run.writablePath = options.dataDir;
+    run.seed = launchSeed(options);
 
     std::unique_ptr<OffscreenStart> offscreen;
     if (needsPictures(options)) {

@@ -6,6 +6,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include "engine/base/RandomSeed.h"
 
 namespace {
 
@@ -16,6 +19,17 @@ bool parseInt(const std::string& text, int& out) {
     long value = std::strtol(text.c_str(), &end, 10);
     if (errno != 0 || *end != '\0' || value > INT_MAX) return false;
     out = static_cast<int>(value);
+    return true;
+}
+
+// Any integer a long long holds, with an optional sign.
+bool parseSeed(const std::string& text, long long& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0') return false;
+    out = value;
     return true;
 }
 
@@ -96,6 +110,9 @@ const std::vector<DesktopOptionDoc>& desktopOptionDocs() {
          "ask this http(s) server's Date for the network time; none: ask nobody (no wheel)", false},
         {"--fullscreen", "", "start fullscreen (F11 or Alt+Enter toggles; Space taps at the pointer)", false},
         {"--log-level", "LEVEL", "log lines of LEVEL and above: debug, info, warn or error (default info)",
+         false},
+        {"--seed", "N|random",
+         "replay the random sequence of seed N, or draw a seed (default: drawn for a window, 0 headless)",
          false},
         {"--start", "prepare:N", "open game N's prepare screen after the launch (N from 0)", false},
         {"--start", "game:N", "open game N itself after the launch", false},
@@ -236,6 +253,18 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
                 error = "--log-level must be debug, info, warn or error, not \"" + text + "\"";
                 return false;
             }
+        } else if (arg == "--seed") {
+            std::string text;
+            if (!takeValue(text)) return false;
+            if (text == "random") {
+                out.seedKind = DesktopOptions::Seed::Random;
+            } else if (parseSeed(text, out.seed)) {
+                out.seedKind = DesktopOptions::Seed::Given;
+            } else {
+                error = "--seed must be an integer from " + std::to_string(LLONG_MIN) + " to " +
+                        std::to_string(LLONG_MAX) + " or random, not \"" + text + "\"";
+                return false;
+            }
         } else if (arg == "--frames") {
             std::string text;
             if (!takeValue(text)) return false;
@@ -284,4 +313,17 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
     if (out.dataDir.empty()) out.dataDir = defaultDataDir();
     if (out.language.empty()) out.language = languageFromEnvironment();
     return true;
+}
+
+long long launchSeed(const DesktopOptions& options) {
+    switch (options.seedKind) {
+        case DesktopOptions::Seed::Given:
+            return options.seed;
+        case DesktopOptions::Seed::Random:
+            return pm::systemRandomSeed();
+        case DesktopOptions::Seed::Default:
+            break;
+    }
+    // Scripts and tests rely on a headless run repeating itself; a player's launches should not.
+    return options.headless ? 0 : pm::systemRandomSeed();
 }

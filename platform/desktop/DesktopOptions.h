@@ -23,6 +23,9 @@ struct DesktopOptions {
     bool help = false;
     bool version = false;
     pm::LogLevel logLevel = pm::LogLevel::Info;  // --log-level
+    // --seed: not given, an integer (`seed`), or "random".
+    enum class Seed { Default, Given, Random } seedKind = Seed::Default;
+    long long seed = 0;
 
     bool headless = false;
     int frames = 0;  // 0: until the script ends (headless)
@@ -39,6 +42,10 @@ struct DesktopOptions {
 // Parses argv (without the program name). False, with a message for the player in `error`, on an
 // unknown option, a missing or malformed value.
 bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out, std::string& error);
+
+// The random sequence's seed for this launch: the one given; one drawn from the system for
+// --seed random and for a window; 0, the fixed sequence, for a headless run.
+long long launchSeed(const DesktopOptions& options);
 
 // True for an http or https URL with a host and nothing a request line could not carry.
 bool isUsableTimeUrl(const std::string& url);

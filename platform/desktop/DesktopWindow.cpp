@@ -13,6 +13,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/GLView.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/renderer/Image.h"
@@ -379,6 +380,7 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
     director->setOpenGLView(view);
 
     int code = 1;
+    pm::seedRandom(launchSeed(options));
     if (app.applicationDidFinishLaunching()) {
         WindowHost host(app, *context, *backend, view);
         if (options.fullscreen) host.setFullscreen(true);

@@ -21,6 +21,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/renderer/Image.h"
 #include "engine/renderer/RenderBackend.h"
 
@@ -199,9 +200,10 @@ std::string dumpStateJson(int frame, const LongestFrames& longest) {
            ", \"quads\": " + std::to_string(stats.quads) +
            ", \"textureBytes\": " + std::to_string(stats.textureBytes) + ", " + times + "}";
     out += ", \"view\": " + viewJson();
+    out += ", \"seed\": " + std::to_string(randomSeed());
     for (const auto& f : HostHooks::dumpFields()) {
         if (f.first == "frame" || f.first == "scene" || f.first == "alerts" || f.first == "render" ||
-            f.first == "view")
+            f.first == "view" || f.first == "seed")
             continue;
         std::string v = f.second ? f.second() : "null";
         out += ", " + HostHooks::jsonString(f.first) + ": " + (v.empty() ? "null" : v);
@@ -326,10 +328,9 @@ int HeadlessRunner::run() {
 
     if (!_options.writablePath.empty()) FileUtils::getInstance()->setWritablePath(_options.writablePath);
     _app.setCurrentLanguageCode(_options.language);
-    // The sequence a fresh process draws, whatever ran before in this one: a script's frames come
-    // out the same on every run.
-    unsigned short freshState[3] = {0, 0, 0};
-    seed48(freshState);
+    // The sequence the seed gives, whatever ran before in this process: a script's frames come out
+    // the same on every run.
+    seedRandom(_options.seed);
     g_currentFrame = 0;
     Director* d = Director::getInstance();
     GLView* view = d->getOpenGLView();

@@ -54,6 +54,7 @@ public:
         std::string frameTimesPath;   // "FRAME CPU_MS WALL_MS" lines (empty: none)
         std::string language = "en";  // language code handed to the Application
         std::string writablePath;     // writable directory override (empty: the default)
+        long long seed = 0;           // the random sequence's seed (pm::seedRandom); 0: the fixed one
         // Runs after the launch, before the first frame: a host finishes its drawing set-up here,
         // so that it overlaps the launch. False ends the run with exit code 1 and the reason.
         std::function<bool(std::string& error)> beforeFirstFrame;
@@ -76,7 +77,8 @@ public:
 
     // The dump JSON of the current state: frame, scene, alerts, render (the last frame's draw calls
     // and quads, the texture bytes alive, and the run's longest frames in main-thread CPU and in
-    // wall milliseconds with their numbers), then every HostHooks field.
+    // wall milliseconds with their numbers), seed (the random sequence's), then every HostHooks
+    // field.
     std::string dumpJson() const;
     // Demangled class name of the running scene's main layer (first child), or of the scene itself.
     static std::string sceneName();

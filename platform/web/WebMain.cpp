@@ -24,6 +24,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
+#include "engine/base/RandomSeed.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "platform/desktop/activity/DesktopActivity.h"
@@ -94,6 +95,8 @@ public:
         _view = pm::GLView::create("Pellomar");
         _view->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
         director->setOpenGLView(_view);
+        // Each visit plays its own pipes, paths and prizes; the dump and the log name the seed.
+        pm::seedRandom(pm::systemRandomSeed());
         if (!_app.applicationDidFinishLaunching()) {
             std::fprintf(stderr, "pellomar: the game did not start\n");
             return false;

@@ -111,9 +111,8 @@ TEST_F(BirdRun, OneRunToTheBoardAndBack) {
     EXPECT_EQ(saved.st_size, 10240);
 }
 
-// Gap centre of the first pipe pair: the game never seeds lrand48, so a launch straight into the bird
-// draws the C library's default sequence (glibc starts it from a zero state): first the background,
-// then the three pairs.
+// Gap centre of the first pipe pair: a headless run without --seed draws the sequence of seed 0,
+// a zero state: first the background, then the three pairs.
 int firstGapY() {
     unsigned short state[3] = {0, 0, 0};
     nrand48(state);  // background variant
@@ -159,6 +158,61 @@ TEST_F(BirdRun, FlyingThroughTheFirstPairScoresAndPays) {
     EXPECT_EQ(slots[0].number, 1);
     EXPECT_EQ(slots[1].number, 1001);  // one gold per point
     EXPECT_EQ(slots[30].number, 1);    // the bird's new best
+}
+
+// The three pairs' heights as the dump gives them.
+std::string pipeHeights(const Json& dump) {
+    std::string out;
+    for (const Json& pipe : dump["game"]["world"]["pipes"].items)
+        out += std::to_string(static_cast<int>(pipe["y"].number)) + " ";
+    return out;
+}
+
+TEST_F(BirdRun, TheSeedChoosesThePipesAndIsLoggedAndDumped) {
+    struct Launch {
+        const char* args;
+        double seed;  // as dumped; -1: drawn
+    };
+    const Launch launches[] = {
+        {"", 0},           {"--seed 0", 0},       {"--seed 1", 1},      {"--seed 1", 1},
+        {"--seed -5", -5}, {"--seed random", -1}, {"--seed random", -1}};
+    std::vector<std::string> pipes;
+    std::vector<double> seeds;
+    for (const Launch& l : launches) {
+        SCOPED_TRACE(l.args);
+        ASSERT_EQ(play("2 dump " + path("d.json") + "\n", l.args), 0) << readFile(path("out.txt"));
+        const Json dump = readDump(path("d.json"));
+        pipes.push_back(pipeHeights(dump));
+        seeds.push_back(dump["seed"].number);
+        if (l.seed != -1) {
+            EXPECT_EQ(seeds.back(), l.seed);
+        }
+        char logged[64];
+        std::snprintf(logged, sizeof logged, "[info] random: seed %.0f\n", seeds.back());
+        EXPECT_NE(readFile(path("out.txt")).find(logged), std::string::npos) << readFile(path("out.txt"));
+    }
+    ASSERT_EQ(pipes[0].size() > 6, true) << "three pairs: " << pipes[0];
+    EXPECT_EQ(pipes[0], pipes[1]) << "no seed is seed 0, the fixed sequence";
+    EXPECT_EQ(pipes[2], pipes[3]) << "a seed replays its sequence";
+    EXPECT_NE(pipes[0], pipes[2]);
+    EXPECT_NE(pipes[2], pipes[4]);
+    EXPECT_NE(seeds[5], seeds[6]) << "each draw its own seed";
+    EXPECT_NE(pipes[5], pipes[6]);
+
+    // A drawn seed, given back, replays that launch.
+    char replay[64];
+    std::snprintf(replay, sizeof replay, "--seed %.0f", seeds[5]);
+    ASSERT_EQ(play("2 dump " + path("d.json") + "\n", replay), 0);
+    EXPECT_EQ(pipeHeights(readDump(path("d.json"))), pipes[5]);
+}
+
+TEST_F(BirdRun, ABadSeedIsAClearErrorBeforeAnythingRuns) {
+    for (const char* seed : {"x", "1.5", "12abc", "99999999999999999999", "' 3'", "''"}) {
+        SCOPED_TRACE(seed);
+        EXPECT_EQ(play("1 dump " + path("bad.json") + "\n", std::string("--seed ") + seed), 2);
+        EXPECT_NE(readFile(path("out.txt")).find("--seed"), std::string::npos) << readFile(path("out.txt"));
+        EXPECT_EQ(readFile(path("bad.json")), "");
+    }
 }
 
 }  // namespace

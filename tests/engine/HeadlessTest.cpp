@@ -189,7 +189,7 @@ TEST_F(HeadlessTest, DumpHasFrameSceneAlertsAndHookFields) {
     EXPECT_EQ(json,
               "{\"frame\": 2, \"scene\": \"HeadlessProbeLayer\", \"alerts\": [{\"title\": \"Hi\"}], "
               "\"view\": {\"x\": 0, "
-              "\"y\": 0, \"width\": 640, \"height\": 1136}, \"slots\": [0, 1]}\n");
+              "\"y\": 0, \"width\": 640, \"height\": 1136}, \"seed\": 0, \"slots\": [0, 1]}\n");
     Image img;
     ASSERT_TRUE(img.initWithImageFile(shot));
     EXPECT_EQ(img.getWidth(), 640);

@@ -1,8 +1,10 @@
 // The kept window size and the window's command-line options.
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -68,6 +70,63 @@ TEST(WindowOptionsTest, FullscreenIsForTheWindowOnly) {
     EXPECT_NE(error.find("--fullscreen"), std::string::npos);
     DesktopOptions valued;
     EXPECT_FALSE(parse({"--fullscreen=yes"}, valued, error));
+}
+
+TEST(WindowOptionsTest, TheSeedIsAnyIntegerOrRandom) {
+    struct Case {
+        const char* value;
+        bool ok;
+        DesktopOptions::Seed kind;
+        long long seed;
+    };
+    const Case cases[] = {
+        {"0", true, DesktopOptions::Seed::Given, 0},
+        {"42", true, DesktopOptions::Seed::Given, 42},
+        {"-7", true, DesktopOptions::Seed::Given, -7},
+        {"+8", true, DesktopOptions::Seed::Given, 8},
+        {"9223372036854775807", true, DesktopOptions::Seed::Given, LLONG_MAX},
+        {"-9223372036854775808", true, DesktopOptions::Seed::Given, LLONG_MIN},
+        {"random", true, DesktopOptions::Seed::Random, 0},
+        {"9223372036854775808", false, {}, 0},
+        {"1.5", false, {}, 0},
+        {"7x", false, {}, 0},
+        {" 7", false, {}, 0},
+        {"Random", false, {}, 0},
+        {"", false, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        DesktopOptions options;
+        std::string error;
+        const std::string arg = std::string("--seed=") + c.value;
+        ASSERT_EQ(parse({arg.c_str()}, options, error), c.ok) << error;
+        if (!c.ok) {
+            EXPECT_NE(error.find("--seed"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(options.seedKind, c.kind);
+        EXPECT_EQ(options.seed, c.seed);
+    }
+}
+
+TEST(WindowOptionsTest, AWindowDrawsItsSeedAndAHeadlessRunKeepsTheFixedOne) {
+    std::string error;
+    DesktopOptions window, headless, given, drawn;
+    ASSERT_TRUE(parse({}, window, error));
+    ASSERT_TRUE(parse({"--headless"}, headless, error));
+    ASSERT_TRUE(parse({"--headless", "--seed", "-3"}, given, error));
+    ASSERT_TRUE(parse({"--headless", "--seed", "random"}, drawn, error));
+    EXPECT_EQ(launchSeed(headless), 0);
+    EXPECT_EQ(launchSeed(given), -3);
+    // Two launches of the window: 48 random bits each, alike once in 2^48.
+    for (const DesktopOptions* options : {&window, &drawn}) {
+        const long long first = launchSeed(*options), second = launchSeed(*options);
+        EXPECT_NE(first, second);
+        for (long long seed : {first, second}) {
+            EXPECT_GE(seed, 0);
+            EXPECT_LT(seed, 1LL << 48) << "replays as logged";
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@ size behind, and a launch at a kept size.
 Exit 77 (skipped) when Xvfb, xdotool or openbox is missing (fullscreen needs a window manager)."""
 
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -211,6 +212,12 @@ def main():
         time.sleep(1)
         capture("08_kept_size")
         quit_cleanly(proc)
+
+        # Each launch of the window draws its own random sequence, and says which.
+        with open(os.path.join(data, "..", "window.log")) as f:
+            seeds = re.findall(r"^\[info\] random: seed (\d+)$", f.read(), re.M)
+        if len(seeds) != 2 or seeds[0] == seeds[1]:
+            fail("two launches logged the seeds %s, not two different ones" % seeds)
         print("window test passed; pictures in " + work)
         return 0
     finally:
