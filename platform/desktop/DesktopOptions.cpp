@@ -8,8 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "engine/base/RandomSeed.h"
-
 namespace {
 
 bool parseInt(const std::string& text, int& out) {
@@ -313,17 +311,4 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
     if (out.dataDir.empty()) out.dataDir = defaultDataDir();
     if (out.language.empty()) out.language = languageFromEnvironment();
     return true;
-}
-
-long long launchSeed(const DesktopOptions& options) {
-    switch (options.seedKind) {
-        case DesktopOptions::Seed::Given:
-            return options.seed;
-        case DesktopOptions::Seed::Random:
-            return pm::systemRandomSeed();
-        case DesktopOptions::Seed::Default:
-            break;
-    }
-    // Scripts and tests rely on a headless run repeating itself; a player's launches should not.
-    return options.headless ? 0 : pm::systemRandomSeed();
 }
