@@ -8,17 +8,33 @@
 #include "core/PlayerSettings.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/base/Scheduler.h"
 #include "engine/base/UserDefault.h"
 #include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
 #include "games/MiniGame.h"
 
 namespace {
+
+bool g_toldUnsaved = false;
+
+// Once per launch, on the next frame (the first failure may come before the strings are loaded).
+void tellProgressUnsaved() {
+    if (g_toldUnsaved) return;
+    g_toldUnsaved = true;
+    pm::Director::getInstance()->getScheduler()->performFunctionInMainThread([] {
+        Global* global = Global::GetInstance();
+        Utility::showAlertView(global->getString("System_SaveFailed"),
+                               global->getString("System_SaveFailedContent"),
+                               {global->getString("Common_OK")});
+    });
+}
 
 std::function<pm::Scene*()>& firstSceneFactory() {
     static std::function<pm::Scene*()> factory;
@@ -75,6 +91,12 @@ bool GameApp::applicationDidFinishLaunching() {
     textures->prefetch({"ingame.png"});
     textures->prefetch({"intro1.png", "intro2.png"}, true);
 
+    // Play goes on from memory when nothing can be saved, and the player is told.
+    g_toldUnsaved = false;
+    ValueSystem::setWriteFailedHandler(&tellProgressUnsaved);
+    // The writer thread's failures are found on the frame after them.
+    director->getScheduler()->schedule([](float) { ValueSystem::GetInstance()->checkWrites(); },
+                                       ValueSystem::GetInstance(), 0, false, "checkWrites");
     // The store's first use creates Global and its keyed cipher.
     ValueSystem::GetInstance()->read();
     // A first scene of the caller's own may be a game, which needs them at once.
@@ -96,16 +118,15 @@ bool GameApp::applicationDidFinishLaunching() {
 void GameApp::applicationDidEnterBackground() {
     pm::Director::getInstance()->stopAnimation();
     if (MiniGame* game = MiniGame::runningGame()) game->pauseForBackground();
-    // The app may not come back: a kill in the background must not lose the reward's second.
-    Global::GetInstance()->creditPendingGold();
+    // The app may not come back: what was saved must be on the disk before it is killed.
     pm::FileUtils::getInstance()->waitForWrites();
+    ValueSystem::GetInstance()->checkWrites();
 }
 
 void GameApp::applicationWillTerminate() {
     // Before a launch has read the save, writing would replace it with an empty one.
     if (!m_launched) return;
     if (MiniGame* game = MiniGame::runningGame()) game->recordRunIfLeft();
-    Global::GetInstance()->creditPendingGold();
     ValueSystem::GetInstance()->write();
     pm::FileUtils::getInstance()->waitForWrites();  // the process may end as soon as this returns
 }
@@ -126,10 +147,7 @@ void GameApp::payRateReward() {
     const std::string stored = pm::UserDefault::getInstance()->getStringForKey("ratetime");
     const int away = Global::getIntervalBetween(Global::genTimeSeperateParaByString(stored),
                                                 Global::genTimeSeperateParaByString(now));
-    ValueSystem* store = ValueSystem::GetInstance();
-    if (away <= kRateMinAway || store->getSecureData(kSlotRateVersion) >= Utility::getAppVersion()) return;
-    store->setSecureData(kSlotRateVersion, Utility::getAppVersion());
-    global->addGoldLater(kRateReward);
+    if (away <= kRateMinAway || !Wallet::payReward(kSlotRateVersion, kRateReward)) return;
     Utility::showAlertView(global->getString("Common_Congras"), global->getRewardText(kRateReward),
                            {global->getString("Common_OK")});
     pm::NotificationCenter::getInstance()->postNotification(kNotificationRateOrShareFin);

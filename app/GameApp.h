@@ -22,7 +22,7 @@ public:
     void applicationDidEnterBackground() override;
     // Restarts the frame loop, pays a pending rate reward and saves.
     void applicationWillEnterForeground() override;
-    // The run left on its last life is recorded, gold still pending is paid, and the save written.
+    // The run left on its last life is recorded and the save written.
     void applicationWillTerminate() override;
 
     // When set, the launch runs this scene instead of the splash (hosts that start elsewhere).

@@ -111,15 +111,12 @@ public:
     void showFullAds(const std::string& reason);
     void showInterstitialLater();
     void showInterstitialSch(float dt);
-    // Pays `amount` gold one second later and saves.
+    // Pays `amount` gold through the wallet, saved at once; the player sees it arrive one second
+    // later. Rewards that meet within the second arrive together.
     void addGoldLater(int amount);
-    // The wheel's prize: paid as addGoldLater pays, with the spin time saved in the same write, so
-    // the save never holds the spin without its gold.
-    void addSpinPrizeLater(int gold, const std::string& spinTime);
-    // The last spin's time text, counting a spin whose prize is still on its way.
-    const std::string& getLastSpinTime() const;
+    // Counts the gold still on its way (m_goldToAdd) into view.
     void addGoldSch(float dt);
-    // Pays and saves gold still waiting for its second at once (the app leaving); nothing when none.
+    // Shows gold still on its way at once; nothing is left to save (the app leaving, the page hidden).
     void creditPendingGold();
     void showLayer_store();
     void showLayer_wheel();
@@ -137,8 +134,7 @@ public:
     std::string m_roleName;  // art prefix of the current game ("bird", "pant", ...)
     int32_t m_roleIndex = 0;
     bool m_bRatePending = false;
-    int32_t m_goldToAdd = 0;
-    std::string m_spinTimeToSave;  // saved with m_goldToAdd; empty when no spin waits
+    int32_t m_goldToAdd = 0;  // gold paid and saved, not yet shown
     int32_t m_curGame = 0;
     int32_t m_adCountChangeGame = 0;
     int32_t m_adPeriodChangeGame = 6;

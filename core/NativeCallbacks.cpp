@@ -4,7 +4,7 @@
 #include "core/Global.h"
 #include "core/JavaBridge.h"
 #include "core/Utility.h"
-#include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/base/NotificationCenter.h"
 
 void nativeAlertHandler(const std::string& message, const std::string& button) {
@@ -21,8 +21,7 @@ void nativeVideoChanged() {
 
 void nativeConsumeOver(int amount) {
     Global* global = Global::GetInstance();
-    global->addValueToSecureData(kSlotGold, amount);
-    ValueSystem::GetInstance()->write();
+    Wallet::addGold(amount);
     char message[64];
     std::snprintf(message, sizeof message, "获得%i金币", amount);
     Utility::showAlertView("恭喜", message, {global->getString("Common_OK")});

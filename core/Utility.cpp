@@ -7,6 +7,7 @@
 #include "core/Global.h"
 #include "core/JavaBridge.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
@@ -191,14 +192,10 @@ void alertViewHandler(const std::string& message, const std::string& button) {
 }
 
 void onShareFin() {
-    ValueSystem* values = ValueSystem::GetInstance();
-    if (values->getSecureData(kSlotShareVersion) >= getAppVersion()) return;
-    values->setSecureData(kSlotShareVersion, getAppVersion());
+    if (!Wallet::payReward(kSlotShareVersion, kShareReward)) return;
     Global* global = Global::GetInstance();
-    global->addGoldLater(kShareReward);
     showAlertView(global->getString("Common_Congras"), global->getRewardText(kShareReward),
                   {global->getString("Common_OK")});
-    values->write();
     pm::NotificationCenter::getInstance()->postNotification(kNotificationRateOrShareFin);
 }
 

@@ -1,11 +1,14 @@
 #include "core/ValueSystem.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -72,6 +75,69 @@ FileRead readSaveBytes(const std::string& path, std::string& bytes) {
 // The identifier as the file can hold it: longer ones are cut on write.
 std::string storableIdentifier(const std::string& id) {
     return id.substr(0, size_t(BufferQuarn::kMaxStringLength));
+}
+
+std::function<void()>& writeFailedHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The kept copies' names in the save's folder, sorted (oldest first: the names sort by time).
+std::vector<std::string> refusedCopies(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) == 0 && name.find(".tmp") == std::string::npos)
+            names.push_back(name);
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file's exact bytes, whatever their length: a hard link where the folder allows one (the save
+// is replaced by a rename, never rewritten in place), else a copy.
+bool keepBytes(const std::string& path, const std::string& copy) {
+    if (::link(path.c_str(), copy.c_str()) == 0) return true;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return false;
+    return pm::FileUtils::getInstance()->writeDataToFileAtomically(copy, bytes.data(), bytes.size());
+}
+
+void keepRefusedSave(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix =
+        (slash == std::string::npos ? path : path.substr(slash + 1)) + ValueSystem::kRefusedPrefix;
+    const std::time_t now = std::time(nullptr);
+    std::tm local = {};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    // Later than every copy kept, so it sorts as the newest even within one second.
+    std::string name = prefix + stamp;
+    std::vector<std::string> kept = refusedCopies(folder, prefix);
+    for (int n = 2; !kept.empty() && name <= kept.back() && n < 100; ++n) {
+        char counter[16];
+        std::snprintf(counter, sizeof counter, "-%02d", n);
+        name = prefix + stamp + counter;
+    }
+    const std::string copy = folder + "/" + name;
+    if (!keepBytes(path, copy)) {
+        pm::log(pm::LogLevel::Warning, "save", "%s is refused and could not be kept as %s", path.c_str(),
+                copy.c_str());
+        return;
+    }
+    pm::log(pm::LogLevel::Warning, "save",
+            "%s is refused (damaged or another device's); its bytes are kept as %s", path.c_str(),
+            copy.c_str());
+    kept = refusedCopies(folder, prefix);
+    for (size_t i = 0; i + ValueSystem::kKeptRefused < kept.size(); ++i)
+        std::remove((folder + "/" + kept[i]).c_str());
 }
 
 }  // namespace
@@ -195,22 +261,32 @@ std::string ValueSystem::boundIdentifier() {
     return buf.ReadString();
 }
 
+void ValueSystem::setWriteFailedHandler(std::function<void()> handler) {
+    writeFailedHandler() = std::move(handler);
+}
+
+bool ValueSystem::writeRefused(const char* why) {
+    if (!m_refusalLogged) pm::log(pm::LogLevel::Warning, "save", "not written, %s", why);
+    m_refusalLogged = true;
+    if (writeFailedHandler()) writeFailedHandler()();
+    return false;
+}
+
+void ValueSystem::checkWrites() {
+    if (pm::FileUtils::getInstance()->takeWriteFailure(filePath()))
+        writeRefused("the folder cannot take the file (read-only or full?)");
+}
+
 bool ValueSystem::write() {
-    if (!m_mayWrite) {
-        pm::log(pm::LogLevel::Warning, "save", "not written, the save on disk was not read");
-        return false;
-    }
-    if (Utility::deviceIdentifier().empty()) {
-        pm::log(pm::LogLevel::Warning, "save", "not written, no device identifier");
-        return false;
-    }
+    if (!m_mayWrite) return writeRefused("the save on disk was not read");
+    if (Utility::deviceIdentifier().empty()) return writeRefused("no device identifier");
     std::string bytes = serialize();
     if (!Global::GetInstance()->m_rijndael.Encrypt(bytes.data(), &bytes[0], bytes.size(),
-                                                   CRijndael::kModeECB)) {
-        pm::log(pm::LogLevel::Warning, "save", "not written, the cipher refused");
-        return false;
-    }
-    // The disk is the writer thread's: the frame goes on, and quitting waits for the file.
+                                                   CRijndael::kModeECB))
+        return writeRefused("the cipher refused");
+    checkWrites();
+    // The disk is the writer thread's: the frame goes on, and quitting waits for the file. A full or
+    // read-only folder fails before the old file is replaced, so that save stays whole.
     pm::FileUtils::getInstance()->writeDataToFileLater(filePath(), std::move(bytes));
     return true;
 }
@@ -223,6 +299,7 @@ void ValueSystem::read() {
     if (got == FileRead::kMissing) std::ofstream create(path, std::ios::binary);
     clearData();
 
+    const bool hadBytes = !bytes.empty();
     // A trailing partial block is not cipher output of ours; only whole blocks are plain text.
     bytes.resize(bytes.size() / 16 * 16);
     if (got == FileRead::kFailed || !Global::GetInstance()->m_rijndael.Decrypt(
@@ -244,6 +321,7 @@ void ValueSystem::read() {
     }
     bool foreign = false;
     if (stored != storableIdentifier(device)) {
+        if (hadBytes) keepRefusedSave(path);
         clearData();
         write();
         foreign = !stored.empty();

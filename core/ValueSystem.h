@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/Slots.h"
@@ -38,10 +39,20 @@ public:
     void read();
     // Serialises, encrypts and hands the whole file to the writer thread, which puts the new bytes
     // beside the old file and renames them over it, so an interrupted write keeps the previous save
-    // (FileUtils::waitForWrites waits for it). Returns false (nothing reported to the player) when
-    // the cipher refuses, the device identifier is empty or the last read failed; a disk that
-    // refuses the file is logged.
+    // (FileUtils::waitForWrites waits for it). Returns false when the cipher refuses, the device
+    // identifier is empty or the last read failed; those and a disk that refuses the file (found by
+    // checkWrites) go to the write-failed handler.
     bool write();
+    // Called (main thread) for a write refused at once, and by checkWrites for one the writer thread
+    // could not put on disk: the player is told.
+    static void setWriteFailedHandler(std::function<void()> handler);
+    // Reports a save the writer thread could not write since the last check; never waits.
+    void checkWrites();
+
+    // A save refused by read() (another device's, or damaged) keeps its exact bytes beside the
+    // file under this prefix and the time, the newest kKeptRefused of them, before it is wiped.
+    static constexpr const char* kRefusedPrefix = ".damaged-";
+    static constexpr int kKeptRefused = 3;
 
     // The slot's value; a slot whose check word does not match is first reset to 0.
     // Slots outside 0..46 read as 0.
@@ -84,4 +95,7 @@ private:
 
     // False after a read that could not see the file or check whose it is; true before any read.
     bool m_mayWrite = true;
+    // Each refusal is logged once, not at every save of a long session.
+    bool m_refusalLogged = false;
+    bool writeRefused(const char* why);
 };

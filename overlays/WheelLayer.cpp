@@ -5,6 +5,7 @@
 
 #include "core/Global.h"
 #include "core/Utility.h"
+#include "core/Wallet.h"
 #include "engine/2d/ParticleSystem.h"
 #include "engine/2d/Sprite.h"
 #include "engine/base/Director.h"
@@ -87,6 +88,8 @@ WheelLayer::WheelLayer() : OverlayLayer(kTouchPriority, "wheel.plist") {
 }
 
 WheelLayer::~WheelLayer() {
+    // Gone before it stopped: its prize, paid at the spin, is shown all the same.
+    if (m_spinState == kSpinning) Wallet::showSpinPrizeLater();
     if (s_pInstance != this) return;
     s_pInstance = nullptr;
     HostHooks::removeDumpField("wheel");
@@ -137,6 +140,11 @@ void WheelLayer::spinCB(Ref*) {
     }
     Utility::playSFX("wheel", false, 0.8f, 1.0f);
     m_spinState = kSpinning;
+    // Paid and stamped as it starts, in one save: whatever follows the tap (the app sent away,
+    // closed or killed, the screen gone) the spin is neither lost nor turned again. The prize stays
+    // out of view until the wheel stops on it.
+    Global* global = Global::GetInstance();
+    Wallet::paySpin(kWheelPrizes[m_result].gold, Global::getTimeStringBySeconds(global->getNetSecondsNow()));
 }
 
 void WheelLayer::update(float dt) {
@@ -194,9 +202,7 @@ void WheelLayer::stop() {
 
     Global* global = Global::GetInstance();
     const int gold = kWheelPrizes[m_result].gold;
-    // The spin time is saved with the gold a second from now: a save holding one without the
-    // other would cost the player the prize, or give a free spin.
-    global->addSpinPrizeLater(gold, Global::getTimeStringBySeconds(global->getNetSecondsNow()));
+    Wallet::showSpinPrizeLater();
 
     Utility::showAlertView(global->getString("Common_Congras"), global->getRewardText(gold),
                            {global->getString("Common_OK")});

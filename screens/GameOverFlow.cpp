@@ -8,6 +8,7 @@
 #include "core/Slots.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/RenderTexture.h"
@@ -164,16 +165,9 @@ void Global::recordRun() {
     // The record's own index, so a game out of range gets the fallback record's board too.
     m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
 
-    ValueSystem* store = ValueSystem::GetInstance();
-    const int score = store->getSecureData(kSlotScore);
-    m_bNewRecord = false;
-    if (store->getSecureData(m_bestSlot) < score) {
-        store->setSecureData(m_bestSlot, score);
-        m_bNewRecord = true;
-    }
+    const int score = ValueSystem::GetInstance()->getSecureData(kSlotScore);
+    m_bNewRecord = Wallet::recordRun(m_bestSlot, score);
     Utility::submitScore(score, m_leaderboardId);
-    addValueToSecureData(kSlotGold, score);
-    store->write();
 }
 
 void Global::gameOverFin() {

@@ -6,6 +6,7 @@
 #include "core/Global.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/2d/Animation.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Scene.h"
@@ -382,7 +383,7 @@ void PrepareLayer::goldChange(pm::Ref*) {
         return;
     }
     char text[16];
-    std::snprintf(text, sizeof text, "%d", ValueSystem::GetInstance()->getSecureData(kSlotGold));
+    std::snprintf(text, sizeof text, "%d", Wallet::shownGold());
     m_pGoldLabel->setString(text);
 }
 
@@ -408,18 +409,12 @@ void PrepareLayer::showNotEnoughGold() {
 }
 
 void PrepareLayer::unlockLifeCB(pm::Ref*) {
-    ValueSystem* values = ValueSystem::GetInstance();
     // The button stays live until the rebuild: a second tap on a role already bought buys nothing.
-    if (values->getSecureData(m_roleMaskSlot) & (1 << m_role)) return;
-    const int price = kRoleTable[m_role].price;
-    if (values->getSecureData(kSlotGold) < price) {
+    if (ValueSystem::GetInstance()->getSecureData(m_roleMaskSlot) & (1 << m_role)) return;
+    if (!Wallet::buyRole(m_roleMaskSlot, m_roleSlot, m_role, kRoleTable[m_role].price)) {
         showNotEnoughGold();
         return;
     }
-    Global::GetInstance()->addValueToSecureData(kSlotGold, -price);
-    values->setSecureData(m_roleMaskSlot, values->getSecureData(m_roleMaskSlot) | (1 << m_role));
-    values->setSecureData(m_roleSlot, m_role);
-    values->write();
     scheduleOnce(schedule_selector(PrepareLayer::schOnce), kRoleRebuildDelay);
 }
 
@@ -428,14 +423,8 @@ void PrepareLayer::schOnce(float) {
 }
 
 void PrepareLayer::guCB(pm::Ref*) {
-    ValueSystem* values = ValueSystem::GetInstance();
     if (isGameUnlock()) return;  // a second tap before the button hides
-    if (values->getSecureData(kSlotGold) > kGameUnlockPrice - 1) {
-        Global::GetInstance()->addValueToSecureData(kSlotGold, -kGameUnlockPrice);
-        if (m_unlockSlot > 0) {
-            values->unlock(m_unlockSlot);
-        }
-        values->write();
+    if (Wallet::unlockGame(m_unlockSlot, kGameUnlockPrice)) {
         refreshGameUnlock();
     } else {
         showNotEnoughGold();
@@ -447,9 +436,7 @@ void PrepareLayer::storyCB(pm::Ref*) {
 }
 
 void PrepareLayer::playCB(pm::Ref*) {
-    ValueSystem* values = ValueSystem::GetInstance();
-    values->setSecureData(m_roleSlot, m_role);
-    values->write();
+    Wallet::chooseRole(m_roleSlot, m_role);
     const tGameInfo& info = GameCatalogue::currentGame();
     if (info.createScene) {
         if (pm::Scene* scene = info.createScene()) {

@@ -1,11 +1,11 @@
 // The prepare screen's ways to earn gold without playing: the rate / share / free-coins row and
 // the lucky-wheel button with its six-hour countdown against the network time.
-#include <algorithm>
 
 #include "core/Global.h"
 #include "core/TimeKeeping.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Menu.h"
 #include "engine/2d/Sprite.h"
@@ -28,8 +28,7 @@ const char* lang() {
 }
 
 bool rewardOpen(int slot) {
-    return ValueSystem::GetInstance()->getSecureData(slot) < Utility::getAppVersion() &&
-           Utility::isDateAvail();
+    return Wallet::rewardOpen(slot) && Utility::isDateAvail();
 }
 
 }  // namespace
@@ -111,15 +110,20 @@ void PrepareLayer::receiveNetworkTime(const std::string& timeText) {
     Global* global = Global::GetInstance();
     global->m_netSeconds = Global::getSecondsByTimeString(timeText);
     global->m_netElapsed = 0;
-    const std::string& lastSpin = global->getLastSpinTime();
+    const std::string lastSpin = ValueSystem::GetInstance()->m_lastSpinTime;
     if (lastSpin.empty()) {
         m_secondsSinceSpin = kWheelInterval;  // never spun: long ago
     } else {
-        // A spin far after the network time (a damaged save, a server clock far behind) counts as
-        // one interval after it, so the wait stays a countdown and never overflows.
         const int since = Global::getIntervalBetween(Global::genTimeSeperateParaByString(lastSpin),
                                                      Global::genTimeSeperateParaByString(timeText));
-        m_secondsSinceSpin = std::max(-kWheelInterval, since);
+        m_secondsSinceSpin = static_cast<float>(since);
+        if (since < 0) {
+            // A spin after the network time (stamped against a server's far-future answer, or a
+            // damaged save) counts as one made now and is stored so: the wait is never more than
+            // one interval, and a later answer cannot make it longer again.
+            m_secondsSinceSpin = 0;
+            Wallet::restampSpin(timeText);
+        }
     }
     refreshWheel();
 }

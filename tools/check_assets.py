@@ -55,7 +55,8 @@ SOUNDS = ["sfx_through", "sfx_die", "sfx_hit", "sfx_point", "sfx_swooshing", "sf
           "sfx_bunt", "sfx_crack", "sfx_explo", "sfx_electric", "sfx_turn", "sfx_launch", "wheel", "fireworks"]
 STRING_KEYS = ["Common_Cancel", "Common_Congras", "Common_No", "Common_OK", "Common_RewardOver", "Common_Yes",
                "Store_NotEnoughMoney", "Store_NotEnoughMoneyNotReward", "System_Exit", "System_ExitContent",
-               "System_GooglePlayNeed", "System_GooglePlayNeedContent", "Store_NoOffers", "Store_NoOffersTitle"]
+               "System_GooglePlayNeed", "System_GooglePlayNeedContent", "Store_NoOffers", "Store_NoOffersTitle",
+               "System_SaveFailed", "System_SaveFailedContent"]
 PARTICLE_KEYS = ["maxParticles", "duration", "emitterType", "angle", "angleVariance", "speed", "speedVariance",
                  "gravityx", "gravityy", "particleLifespan", "particleLifespanVariance", "startParticleSize",
                  "finishParticleSize", "startColorRed", "startColorGreen", "startColorBlue", "startColorAlpha",

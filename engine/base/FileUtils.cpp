@@ -13,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 
@@ -79,7 +80,11 @@ public:
         if (!_worker && !_noWorker) start();
         if (_noWorker) {
             lock.unlock();
-            if (!writeAtomically(path, bytes.data(), bytes.size())) _failed = true;
+            if (!writeAtomically(path, bytes.data(), bytes.size())) {
+                lock.lock();
+                _failed = true;
+                _failedPaths.insert(path);
+            }
             return;
         }
         auto pending = _pending.find(path);
@@ -99,6 +104,12 @@ public:
         const bool ok = !_failed;
         _failed = false;
         return ok;
+    }
+
+    // Whether a write of `path` failed since the last time this was asked; never blocks on the disk.
+    bool takeFailure(const std::string& path) {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _failedPaths.erase(path) != 0;
     }
 
 private:
@@ -126,7 +137,10 @@ private:
             const bool ok = writeAtomically(path, bytes.data(), bytes.size());
             lock.lock();
             _busy = false;
-            if (!ok) _failed = true;
+            if (!ok) {
+                _failed = true;
+                _failedPaths.insert(path);
+            }
             _changed.notify_all();
         }
     }
@@ -137,6 +151,7 @@ private:
     std::unordered_map<std::string, std::string> _pending;
     bool _busy = false;
     bool _failed = false;
+    std::unordered_set<std::string> _failedPaths;
     bool _worker = false;
     bool _noWorker = false;
 };
@@ -278,6 +293,10 @@ void FileUtils::writeDataToFileLater(const std::string& path, std::string bytes)
 
 bool FileUtils::waitForWrites() {
     return writer().wait();
+}
+
+bool FileUtils::takeWriteFailure(const std::string& path) {
+    return writer().takeFailure(path);
 }
 
 }  // namespace pm

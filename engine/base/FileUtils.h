@@ -50,6 +50,9 @@ public:
     // Blocks until every file asked for is on disk (quit, background, and before a file is read
     // back); false when one of them could not be written since the last wait.
     bool waitForWrites();
+    // Whether a write of `path` asked for later failed since this was last asked for it (so a
+    // caller can tell the player); never waits for the disk.
+    bool takeWriteFailure(const std::string& path);
     // Creates a directory and its parents; true when it exists afterwards.
     bool createDirectory(const std::string& path) const;
 

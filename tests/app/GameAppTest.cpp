@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "app/GameApp.h"
@@ -7,6 +10,7 @@
 #include "core/Global.h"
 #include "core/Utility.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Scene.h"
 #include "engine/2d/Sprite.h"
@@ -183,7 +187,7 @@ TEST_F(GameAppTest, BackgroundStopsTheLoopWithoutSaving) {
     EXPECT_EQ(coretest::readBack(dir() + "savegame.dat"), before);
 }
 
-TEST_F(GameAppTest, GoldStillPendingIsPaidAndSavedWhenTheAppLeaves) {
+TEST_F(GameAppTest, GoldOnItsWayIsAlreadySavedWhenTheAppLeaves) {
     struct Case {
         const char* name;
         void (GameApp::*leave)();
@@ -196,7 +200,7 @@ TEST_F(GameAppTest, GoldStillPendingIsPaidAndSavedWhenTheAppLeaves) {
         store->setSecureData(kSlotGold, 1000);
         Global::GetInstance()->addGoldLater(300);
         runSeconds(0.5f);
-        ASSERT_EQ(store->getSecureData(kSlotGold), 1000) << "not yet due";
+        ASSERT_EQ(Wallet::shownGold(), 1000) << "not yet shown";
         (app.*c.leave)();
         store->clearData();
         store->read();  // a kill here, and the next launch
@@ -204,6 +208,7 @@ TEST_F(GameAppTest, GoldStillPendingIsPaidAndSavedWhenTheAppLeaves) {
         pm::Director::getInstance()->startAnimation();
         runSeconds(1.5f);
         EXPECT_EQ(store->getSecureData(kSlotGold), 1300) << "paid once";
+        EXPECT_EQ(Wallet::shownGold(), 1300);
     }
 }
 
@@ -311,4 +316,26 @@ TEST_F(GameAppTest, ASaveAskedForAsTheAppLeavesIsOnDiskWhenItReturns) {
         // The process may end right here: the file must already hold the last state.
         EXPECT_TRUE(coretest::readFile(dir() + "savegame.dat") == expected) << "the save is not on disk";
     }
+}
+
+TEST_F(GameAppTest, ProgressThatCannotBeSavedIsToldOncePerLaunchAndPlayGoesOn) {
+    ASSERT_TRUE(app.applicationDidFinishLaunching());
+    ValueSystem* store = ValueSystem::GetInstance();
+    store->setSecureData(kSlotGold, 2500);
+    ASSERT_TRUE(store->write());
+    pm::FileUtils::getInstance()->waitForWrites();
+    const std::string before = coretest::readFile(dir() + "savegame.dat");
+    // The new file cannot be made beside the old one, as in a read-only or full folder (a
+    // folder's permissions would not stop a root user).
+    ASSERT_EQ(::mkdir((dir() + "savegame.dat.tmp").c_str(), 0755), 0);
+    Global::GetInstance()->addGoldLater(300);
+    Wallet::addGold(10);
+    store->write();
+    runSeconds(0.5f);
+    EXPECT_EQ(store->getSecureData(kSlotGold), 2810) << "play goes on";
+    EXPECT_EQ(coretest::readFile(dir() + "savegame.dat"), before) << "the old save untouched";
+    ASSERT_EQ(activity.alerts.size(), 1u);
+    EXPECT_EQ(activity.alerts[0].title, "Progress cannot be saved");
+    EXPECT_EQ(activity.alerts[0].buttons, std::vector<std::string>{"OK"});
+    ::rmdir((dir() + "savegame.dat.tmp").c_str());
 }

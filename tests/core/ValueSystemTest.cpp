@@ -1,7 +1,10 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -45,6 +48,16 @@ int32_t wordAt(const std::string& plain, size_t offset) {
 void putWord(std::string& plain, size_t offset, int32_t value) {
     for (int i = 0; i < 4; ++i)
         plain[offset + i] = static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 std::string storedIdentifier(const std::string& plain) {
@@ -379,4 +392,67 @@ TEST_F(ValueSystemTest, ARefusedCipherIsAFailedWriteAndKeepsTheOldFile) {
     EXPECT_FALSE(store->write());
     Global::GetInstance()->m_rijndael = keyed;
     EXPECT_TRUE(coretest::readBack(savePath()) == file) << "the save was replaced";
+}
+
+TEST_F(ValueSystemTest, ARefusedSaveKeepsItsExactBytesBesideItTheNewestFew) {
+    auto keptCopies = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : filesIn(dir())) {
+            if (name.rfind(std::string("savegame.dat") + ValueSystem::kRefusedPrefix, 0) == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> refused;
+    for (int i = 0; i < ValueSystem::kKeptRefused + 2; ++i) {
+        SCOPED_TRACE(i);
+        store->clearData();
+        store->m_extra[0] = 1;
+        store->setSecureData(kSlotGold, 100000000 + i);
+        ASSERT_TRUE(store->write());
+        pm::FileUtils::getInstance()->waitForWrites();
+        std::string bytes = coretest::readFile(savePath());
+        bytes[3] = static_cast<char>(bytes[3] ^ 0x20);  // one flipped bit in the first block
+        coretest::writeFile(savePath(), bytes);
+        refused.push_back(bytes);
+
+        store->read();
+        EXPECT_NE(store->getSecureData(kSlotGold), 100000000 + i) << "the rule still wipes it";
+        const std::vector<std::string> kept = keptCopies();
+        ASSERT_EQ(kept.size(), std::min<size_t>(i + 1, ValueSystem::kKeptRefused));
+        EXPECT_TRUE(coretest::readFile(dir() + kept.back()) == bytes)
+            << kept.back() << ": found again, byte for byte";
+    }
+    // The oldest went; the newest stayed, in order.
+    const std::vector<std::string> kept = keptCopies();
+    for (size_t k = 0; k < kept.size(); ++k)
+        EXPECT_TRUE(coretest::readFile(dir() + kept[k]) == refused[refused.size() - kept.size() + k])
+            << kept[k];
+
+    // A fresh install's empty file is nothing to keep.
+    for (const std::string& name : kept)
+        std::remove((dir() + name).c_str());
+    std::remove(savePath().c_str());
+    store->read();
+    EXPECT_TRUE(keptCopies().empty());
+}
+
+TEST_F(ValueSystemTest, AWriteThatCannotSaveCallsTheHandler) {
+    int failures = 0;
+    ValueSystem::setWriteFailedHandler([&failures] { ++failures; });
+    store->read();
+    ASSERT_TRUE(store->write());
+    pm::FileUtils::getInstance()->waitForWrites();
+    store->checkWrites();
+    EXPECT_EQ(failures, 0);
+    // The new file cannot be made beside the old one, as in a full or read-only folder.
+    ASSERT_EQ(::mkdir((savePath() + ".tmp").c_str(), 0755), 0);
+    store->write();
+    pm::FileUtils::getInstance()->waitForWrites();
+    store->checkWrites();
+    store->checkWrites();
+    EXPECT_EQ(failures, 1) << "each failed write once";
+    ::rmdir((savePath() + ".tmp").c_str());
+    ValueSystem::setWriteFailedHandler(nullptr);
 }

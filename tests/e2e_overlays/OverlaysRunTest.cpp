@@ -152,8 +152,8 @@ TEST_F(OverlaysRun, TheWheelSpinsAgainstTheLocalTimeServerPaysAndCountsDown) {
     const int gold = std::atoi(slots.substr(slots.find(',') + 1).c_str());
     EXPECT_EQ(gold, 1000 + kWheelPrizes[result].gold);
     const std::string button = field(top(closed, "prepare"), "wheel");
-    // A fresh six hours: this server's clock stands still, so a few seconds over rather than under.
-    EXPECT_NE(button.find("\"enabled\":false,\"countdown\":\"06:00:"), std::string::npos) << button;
+    // A fresh six hours from the answer after the spin, never more.
+    EXPECT_NE(button.find("\"enabled\":false,\"countdown\":\"05:59:"), std::string::npos) << button;
 }
 
 TEST_F(OverlaysRun, TheBackKeyDuringTheSpinNeitherLeavesNorVoidsIt) {

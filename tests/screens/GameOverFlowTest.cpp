@@ -9,6 +9,7 @@
 #include "core/Global.h"
 #include "core/Slots.h"
 #include "core/ValueSystem.h"
+#include "core/Wallet.h"
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
@@ -297,26 +298,30 @@ TEST_F(FlowTest, InterstitialsFollowEachReasonsPeriod) {
     EXPECT_EQ(activity.interstitials, 0);
 }
 
-TEST_F(FlowTest, DelayedGoldAddsUpAndPaysOnceAfterASecond) {
+TEST_F(FlowTest, DelayedGoldIsSavedAtOnceAndShownTogetherAfterASecond) {
     run(Scene::create());
+    ValueSystem* store = ValueSystem::GetInstance();
+    store->m_extra[0] = 1;  // a save past its first run, so a reload keeps its gold
     Global::GetInstance()->addGoldLater(300);
     step(30);
     Global::GetInstance()->addGoldLater(500);
-    step(20);
-    EXPECT_EQ(gold(), 1000);
-    step(15);
     EXPECT_EQ(gold(), 1800);
-    pm::FileUtils::getInstance()->waitForWrites();
-    std::ifstream saved(dir() + "savegame.dat", std::ios::binary);
-    EXPECT_TRUE(saved.good());
+    store->clearData();
+    store->read();
+    EXPECT_EQ(gold(), 1800) << "in the save from the call on";
+    step(20);
+    EXPECT_EQ(Wallet::shownGold(), 1000);
+    step(15);
+    EXPECT_EQ(Wallet::shownGold(), 1800);
     step(120);
     EXPECT_EQ(gold(), 1800);
 
     // A later reward starts its own second.
     Global::GetInstance()->addGoldLater(200);
     step(55);
-    EXPECT_EQ(gold(), 1800);
+    EXPECT_EQ(Wallet::shownGold(), 1800);
     step(10);
+    EXPECT_EQ(Wallet::shownGold(), 2000);
     EXPECT_EQ(gold(), 2000);
 }
 

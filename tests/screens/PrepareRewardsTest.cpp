@@ -168,17 +168,17 @@ TEST_F(PrepareRewardsTest, NetworkElapsedTimeGrowsAfterDaysOnTheScreen) {
     }
 }
 
-TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeWaitsAtMostTwoIntervals) {
+TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeCountsAsOneMadeNowAndIsStoredSo) {
     struct Case {
-        const char *lastSpin, *now, *countdown;
+        const char *lastSpin, *now;
     };
-    // A server clock a little behind the spin adds its lead; a damaged spin time or a server in
-    // the past is bounded.
+    // Stamped against a server's far-future answer, a server clock a little behind the spin, a
+    // damaged spin time, a server in the past.
     const Case cases[] = {
-        {"2014-12-20 21:53:10", "2014-12-20 21:53:00", "06:00:09"},
-        {"2014-12-20 21:53:00", "1900-01-01 00:00:00", "11:59:59"},
-        {"2147483647-12-31 23:59:59", "2014-12-20 21:53:00", "11:59:59"},
-        {"2014-12-20 21:53:00", "0000-01-01 00:00:00", "11:59:59"},
+        {"10000-01-01 00:00:11", "2027-01-04 12:00:00"},
+        {"2014-12-20 21:53:10", "2014-12-20 21:53:00"},
+        {"2147483647-12-31 23:59:59", "2014-12-20 21:53:00"},
+        {"2014-12-20 21:53:00", "1900-01-01 00:00:00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lastSpin) + " / " + c.now);
@@ -187,7 +187,18 @@ TEST_F(PrepareRewardsTest, ASpinAfterTheNetworkTimeWaitsAtMostTwoIntervals) {
         postNetworkTime(c.now);
         step();
         EXPECT_FALSE(layer->getWheelItem()->isEnabled());
-        EXPECT_EQ(countdown(layer), c.countdown);
+        EXPECT_EQ(countdown(layer), "05:59:59");
+        values()->clearData();
+        values()->read();
+        EXPECT_EQ(values()->m_lastSpinTime, c.now) << "rewritten in the save";
+
+        // The next launch, an hour on against the same server, counts on instead of starting over.
+        layer = open();
+        const std::string later =
+            Global::getTimeStringBySeconds(Global::getSecondsByTimeString(c.now) + 3600);
+        postNetworkTime(later);
+        step();
+        EXPECT_EQ(countdown(layer), "04:59:59");
     }
 }
 

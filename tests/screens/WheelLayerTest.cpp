@@ -173,62 +173,91 @@ TEST_F(WheelLayerTest, TheBackKeyDuringTheSpinLeavesThePrepareScreenWhereItIsAnd
     EXPECT_EQ(runningLayer<PrepareLayer>(), prepare);
 }
 
-TEST_F(WheelLayerTest, ThePrizeIsPaidOneSecondAfterTheStopAndTheSpinTimeIsSaved) {
+TEST_F(WheelLayerTest, TheSpinIsPaidAndStampedAsItStartsAndShownOneSecondAfterTheStop) {
     PrepareLayer* prepare = openPrepareWithWheel();
     ASSERT_NE(prepare->getWheelItem(), nullptr);
     setGold(5);
+    ValueSystem* store = ValueSystem::GetInstance();
     WheelLayer* wheel = openWheelOn(4);  // 200 gold
     const int interstitials = m_bridge.countOf("showInterstitial");
+    Global* global = Global::GetInstance();
+    const std::string stamp = Global::getTimeStringBySeconds(global->getNetSecondsNow());
+    tap(worldOf(wheel->getSpinItem()));
+    ASSERT_EQ(wheel->getSpinState(), kSpinning);
+
+    // In the save from the tap on, prize and time together; the label keeps the old sum.
+    store->clearData();
+    store->read();
+    EXPECT_EQ(gold(), 205);
+    EXPECT_EQ(store->m_lastSpinTime, stamp);
+    EXPECT_EQ(prepare->getGoldLabel()->getString(), "5");
+
     spinToRest(wheel);
     ASSERT_EQ(wheel->getSpinState(), kSpinDone);
-    Global* global = Global::GetInstance();
-    const std::string stamp =
-        Global::getTimeStringBySeconds(global->m_netSeconds + static_cast<int64_t>(global->m_netElapsed));
-    EXPECT_EQ(global->getLastSpinTime(), stamp);
-    EXPECT_NE(stamp, kNetTime) << "the network clock ran on while the screen was open";
     EXPECT_EQ(prepare->getWheelItem(), nullptr);
     EXPECT_EQ(m_bridge.countOf("showInterstitial"), interstitials + 1);
     ASSERT_FALSE(m_bridge.alerts().empty());
     EXPECT_EQ(m_bridge.alerts().back().title, "Congratulations!");
     EXPECT_EQ(m_bridge.alerts().back().message, "You got 200 gold!");
-
+    EXPECT_EQ(prepare->getGoldLabel()->getString(), "5");
     step(58);
-    EXPECT_EQ(gold(), 5);
+    EXPECT_EQ(prepare->getGoldLabel()->getString(), "5");
     advance(0.1f);
-    EXPECT_EQ(gold(), 205);
     EXPECT_EQ(prepare->getGoldLabel()->getString(), "205");
-    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
+    EXPECT_EQ(gold(), 205);
 
-    // The saved spin survives a reload, and the next network time brings a countdown.
-    ValueSystem::GetInstance()->read();
-    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, stamp);
+    // The next network time brings a countdown.
     prepare->receiveNetworkTime(stamp);
     ASSERT_NE(prepare->getWheelItem(), nullptr);
     EXPECT_FALSE(prepare->getWheelItem()->isEnabled());
 }
 
-TEST_F(WheelLayerTest, TheSpinTimeReachesTheSaveWithItsPrize) {
-    PrepareLayer* prepare = openPrepareWithWheel();
-    setGold(5);
-    ValueSystem* store = ValueSystem::GetInstance();
-    store->write();
-    spinToRest(openWheelOn(2));  // 100 gold
-    const std::string stamp = Global::GetInstance()->getLastSpinTime();
-    ASSERT_FALSE(stamp.empty());
-
-    // Killed in the paying second: the file holds neither, so the wheel is still owed, not lost.
-    store->read();
-    EXPECT_EQ(store->m_lastSpinTime, "");
-    EXPECT_EQ(gold(), 5);
-    // An answer in that second still counts the spin: no second spin on the same six hours.
-    prepare->receiveNetworkTime(stamp);
-    ASSERT_NE(prepare->getWheelItem(), nullptr);
-    EXPECT_FALSE(prepare->getWheelItem()->isEnabled());
-
-    advance(1.1f);
-    store->read();
-    EXPECT_EQ(store->m_lastSpinTime, stamp);
-    EXPECT_EQ(gold(), 105);
+TEST_F(WheelLayerTest, ASpinOnceStartedIsPaidOnceWhateverFollows) {
+    struct Case {
+        const char* name;
+        std::function<void(WheelLayer*)> after;  // mid-turn
+    };
+    const Case cases[] = {
+        {"turns to rest", [this](WheelLayer* w) { spinToRest(w); }},
+        {"the app sent to the background and back",
+         [this](WheelLayer* w) {
+             Global::GetInstance()->creditPendingGold();
+             spinToRest(w);
+         }},
+        {"the screen left mid-turn",
+         [this](WheelLayer*) {
+             pm::Director::getInstance()->replaceScene(pm::Scene::create());
+             step();
+         }},
+        {"the back key and taps mid-turn",
+         [this](WheelLayer* w) {
+             backKey();
+             tap(pm::Vec2(100, 100));
+             w->spinCB(nullptr);
+             spinToRest(w);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::resetGlobalRunState();
+        PrepareLayer* prepare = openPrepareWithWheel();
+        ValueSystem* store = ValueSystem::GetInstance();
+        store->m_lastSpinTime.clear();
+        setGold(5);
+        WheelLayer* wheel = openWheelOn(1);  // 300 gold
+        tap(worldOf(wheel->getSpinItem()));
+        advance(1.0f);
+        c.after(wheel);
+        advance(3);
+        EXPECT_EQ(gold(), 305);
+        if (PrepareLayer::getClassInstance() == prepare) {
+            EXPECT_EQ(prepare->getGoldLabel()->getString(), "305");
+        }
+        store->clearData();
+        store->read();
+        EXPECT_EQ(gold(), 305);
+        EXPECT_FALSE(store->m_lastSpinTime.empty());
+    }
 }
 
 TEST_F(WheelLayerTest, ADateAfter2038StampsTheSpinInItsOwnYear) {
@@ -258,7 +287,7 @@ TEST_F(WheelLayerTest, ASpinPressedAsTheWheelClosesDoesNotStart) {
     advance(3);
     EXPECT_EQ(overlay<WheelLayer>(kTagOverlayWheel), nullptr);
     EXPECT_EQ(gold(), 5);
-    EXPECT_EQ(Global::GetInstance()->getLastSpinTime(), "");
+    EXPECT_EQ(ValueSystem::GetInstance()->m_lastSpinTime, "");
     EXPECT_TRUE(prepare->getWheelItem()->isEnabled());
 }
 
@@ -306,7 +335,7 @@ TEST_F(WheelLayerTest, NoPathPaysTheWheelTwice) {
              pm::Director::getInstance()->replaceScene(pm::Scene::create());
              step();
          }},
-        {"sent to the background in the paying second", byTap,
+        {"sent to the background in the second it is shown", byTap,
          [](WheelLayer*) {
              Global::GetInstance()->creditPendingGold();  // as the app does on leaving
              Global::GetInstance()->creditPendingGold();

@@ -13,7 +13,6 @@ inline void resetGlobalRunState() {
     global->m_roleIndex = 0;
     global->m_bRatePending = false;
     global->m_goldToAdd = 0;
-    global->m_spinTimeToSave.clear();
     global->m_adCountChangeGame = 0;
     global->m_adPeriodChangeGame = 6;
     global->m_adCountDie = 0;
