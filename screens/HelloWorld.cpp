@@ -233,6 +233,7 @@ void HelloWorld::gotoMainPage() {
         menu->addChild(button);
         page->addChild(menu);
         pages.pushBack(page);
+        m_pageGames.push_back(game);
     }
     auto* more = pm::Node::create();
     more->addChild(spriteOrEmpty("game_more.png"));
@@ -305,11 +306,14 @@ void HelloWorld::scrollMoveEndCB() {
         return;
     }
     const int page = m_pScreenLayer->getPage();
+    // The page's prepare screen is the likely next one: its atlas decodes while the player looks.
+    // With the date gate closed, pages skip games, so the page is not the game.
+    if (page >= 0 && page < static_cast<int>(m_pageGames.size())) {
+        m_decodeAhead = GameCatalogue::atlasName(m_pageGames[page]);
+        m_decodeAhead.replace(m_decodeAhead.size() - std::strlen(".plist"), std::strlen(".plist"), ".png");
+        pm::Director::getInstance()->getTextureCache()->prefetch({m_decodeAhead});
+    }
     if (page <= kLastStoredPage) {
-        // The page's prepare screen is the likely next one: its atlas decodes while the player looks.
-        std::string atlas = GameCatalogue::atlasName(page);
-        atlas.replace(atlas.size() - std::strlen(".plist"), std::strlen(".plist"), ".png");
-        pm::Director::getInstance()->getTextureCache()->prefetch({atlas});
         auto* settings = pm::UserDefault::getInstance();
         settings->setIntegerForKey(kLevelScrollPageKey, page);
         settings->flush();

@@ -3,6 +3,9 @@
 // question on the back key.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/2d/Layer.h"
 #include "engine/base/EventListener.h"
 
@@ -48,6 +51,8 @@ public:
     pm::Sprite* getIntroLogo() const { return m_pIntroLogo; }
     pm::Sprite* getTapToStart() const { return m_pTapToStart; }
     bool isIntroLanded() const { return m_bIntroLanded; }
+    // The picture the carousel last asked to decode ahead (empty: none yet).
+    const std::string& getDecodeAhead() const { return m_decodeAhead; }
 
 private:
     ScreenLayer* m_pScreenLayer = nullptr;
@@ -57,4 +62,7 @@ private:
     pm::Sprite* m_pIntroLogo = nullptr;
     pm::Sprite* m_pTapToStart = nullptr;
     bool m_bIntroLanded = false;
+    // The game on each carousel page; the more-games page after them has none.
+    std::vector<int> m_pageGames;
+    std::string m_decodeAhead;
 };

@@ -72,6 +72,34 @@ TEST_F(HelloWorldTest, ClosedGateOffersSevenGamesAndTapsStillOpenTheRightOne) {
     EXPECT_NE(runningLayer<PrepareLayer>(), nullptr);
 }
 
+TEST_F(HelloWorldTest, ThePageDecodesTheAtlasOfItsOwnGameAhead) {
+    struct Case {
+        bool gateOpen;
+        int page;
+        const char* decoded;  // empty: nothing asked for on this page
+    };
+    const Case cases[] = {
+        {true, 0, "game/1.png"},
+        {true, 11, "game/12.png"},
+        {true, 12, ""},
+        // With the gate closed the pages hold games 3, 4, 5, 6, 7, 8 and 10, then more games.
+        {false, 0, "game/4.png"},
+        {false, 2, "game/6.png"},
+        {false, 6, "game/11.png"},
+        {false, 7, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.gateOpen) + " " + std::to_string(c.page));
+        m_activity.curTime = c.gateOpen ? "2015-01-01 08:00:00" : "2014-07-11 08:59:59";
+        Utility::setJailbroken(false);
+        HelloWorld* page = openSelection();
+        page->getScreenLayer()->setPage(c.page);
+        const std::string before = page->getDecodeAhead();
+        page->scrollMoveEndCB();
+        EXPECT_EQ(page->getDecodeAhead(), c.decoded[0] ? std::string(c.decoded) : before);
+    }
+}
+
 TEST_F(HelloWorldTest, LockedPagesShowTheLockAndStillOpen) {
     ValueSystem::GetInstance()->unlock(43);  // cloud bought
     HelloWorld* page = openSelection();
