@@ -1,9 +1,12 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <chipmunk/chipmunk.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/2d/Node.h"
 #include "engine/physics/internal/PhysicsImpl.h"
@@ -13,6 +16,32 @@ namespace pm {
 namespace {
 
 constexpr float kSyncEpsilon = 1e-4f;
+
+// The system's Chipmunk is built with its debug checks, so its first space prints a banner on
+// standard output: a player's terminal and a script reading the program's output see none of it.
+cpSpace* newSpaceQuietly() {
+#if defined(__EMSCRIPTEN__)
+    return cpSpaceNew();  // the page builds Chipmunk itself, without them
+#else
+    static bool bannerDue = true;
+    if (!bannerDue) return cpSpaceNew();
+    bannerDue = false;
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved < 0 || null < 0 || dup2(null, STDOUT_FILENO) < 0) {
+        if (saved >= 0) close(saved);
+        if (null >= 0) close(null);
+        return cpSpaceNew();
+    }
+    cpSpace* space = cpSpaceNew();
+    std::fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(null);
+    return space;
+#endif
+}
 
 cpVect toCp(const Vec2& v) {
     return cpv(v.x, v.y);
@@ -99,7 +128,7 @@ struct PhysicsWorld::Impl {
 };
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
-    _impl->space = cpSpaceNew();
+    _impl->space = newSpaceQuietly();
     cpSpaceSetGravity(_impl->space, cpv(0, -98));
     cpCollisionHandler* handler = cpSpaceAddDefaultCollisionHandler(_impl->space);
     handler->beginFunc = &Impl::begin;

@@ -151,6 +151,17 @@ TEST_F(DesktopProgramTest, LogLevelDropsTheLinesBelowIt) {
     }
 }
 
+TEST_F(DesktopProgramTest, ThePhysicsLibraryPrintsNothingOnStandardOutput) {
+    // The soap game is the one on a physics world.
+    const std::string command = quote(PELLOMAR_BINARY) + " --headless --frames 5 --start game:6 --data-dir " +
+                                quote(dir + "/data") + " > " + quote(dir + "/out.txt") + " 2> " +
+                                quote(dir + "/err.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << readFile(dir + "/err.txt");
+    EXPECT_EQ(readFile(dir + "/out.txt"), "");
+    EXPECT_EQ(readFile(dir + "/err.txt").find("Chipmunk"), std::string::npos);
+}
+
 TEST_F(DesktopProgramTest, TheRateRewardWaitsTenSecondsOfScriptTimeOnAnyMachine) {
     struct Case {
         int framesAway;
