@@ -21,6 +21,7 @@
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
+#include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "games/GameCatalogue.h"
 #include "screens/GameOverFlow.h"
@@ -122,6 +123,7 @@ void Global::showFinBorder(Node* node) {
     const Band band = GameOverFlow::screenBand();
     ValueSystem* store = ValueSystem::GetInstance();
     const int score = store->getSecureData(kSlotScore);
+    pm::log(pm::LogLevel::Debug, "game", "score board: %d", score);
 
     Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
 

@@ -8,17 +8,20 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/GLView.h"
+#include "engine/base/Log.h"
 #include "engine/base/RandomSeed.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/renderer/Image.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/WindowState.h"
+#include "platform/headless/HeadlessRunner.h"
 
 namespace {
 
@@ -94,6 +97,7 @@ public:
                 handle(event);
             if (_quit || director->isAnimationStopped()) continue;
             director->mainLoop();
+            if (pm::getLogLevel() == pm::LogLevel::Debug) noteScene();
             _context.swap();
             // Vsync normally paces the loop; without it, hold to 60 frames a second.
             const double elapsed = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
@@ -112,6 +116,14 @@ public:
     }
 
 private:
+    // Names each scene as it takes over, for whoever reads the debug log (the window test waits on it).
+    void noteScene() {
+        const std::string name = pm::HeadlessRunner::sceneName();
+        if (name == _sceneShown) return;
+        _sceneShown = name;
+        pm::log(pm::LogLevel::Debug, "window", "scene %s", name.c_str());
+    }
+
     SDL_Window* window() const { return static_cast<SDL_Window*>(_context.nativeWindow()); }
 
     bool isFullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
@@ -293,6 +305,7 @@ private:
     std::map<SDL_FingerID, intptr_t> _fingers;
     std::map<intptr_t, pm::Vec2> _lastAt;  // touches down, by id
     WindowState _windowed;
+    std::string _sceneShown;  // the scene last named in the debug log
     bool _mouseDown = false;
     bool _spaceDown = false;
     bool _inBackground = false;

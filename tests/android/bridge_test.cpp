@@ -213,7 +213,20 @@ TEST_F(Bridge, ManyCallsLeaveNoLocalReferences) {
             showLeaderboard_Java(nullptr);
         }
     });
-    jvm::takeCalls();
+    EXPECT_EQ(jvm::takeCalls().size(), 500u * 8);
+    // The checker warns once a thread holds more local references than its capacity.
+    const std::string out = jvm::takeOutput();
+    EXPECT_EQ(out.find("local refs"), std::string::npos) << out;
+}
+
+// The measurement above can fail: references a native thread keeps are reported.
+TEST_F(Bridge, TheCheckerReportsLocalReferencesKept) {
+    onFreshThread([](JNIEnv* env) {
+        for (int i = 0; i < 64; ++i)
+            env->NewStringUTF("kept");
+    });
+    const std::string out = jvm::takeOutput();
+    EXPECT_NE(out.find("local refs"), std::string::npos) << out;
 }
 
 }  // namespace

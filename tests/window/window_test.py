@@ -18,12 +18,21 @@ import time
 from PIL import ImageGrab, ImageStat
 
 SKIP = 77
+# Every program this test starts, so any failure still ends them (no game left running).
+STARTED = []
 SCREEN_W, SCREEN_H = 720, 1280
 DESIGN_W, DESIGN_H = 640, 1136
 
 
+# What the test is doing and where the program logs, for a failure's message.
+STEP = {"name": "launch", "log": None}
+
+
 def fail(message):
-    print("FAIL: " + message)
+    print("FAIL at %s: %s" % (STEP["name"], message))
+    if STEP["log"] and os.path.exists(STEP["log"]):
+        with open(STEP["log"], errors="replace") as f:
+            print("the program's last log lines:\n" + "".join(f.readlines()[-15:]))
     sys.exit(1)
 
 
@@ -98,10 +107,37 @@ def differs(a, b):
     return sum(abs(p - q) for x, y in zip(pa, pb) for p, q in zip(x, y)) / (small[0] * small[1] * 3)
 
 
+class Log:
+    """The program's debug log, read as it grows: the window names each scene that takes over and
+    the game its score board, so the test waits on those instead of sleeping."""
+
+    def __init__(self, path):
+        self.path, self.seen = path, os.path.getsize(path)
+
+    def wait(self, text, timeout=60, required=True):
+        def found():
+            with open(self.path, "rb") as f:
+                f.seek(self.seen)
+                rest = f.read()
+            at = rest.find(text.encode())
+            if at >= 0:
+                self.seen += at + len(text)
+            return at >= 0
+        if wait_for(found, timeout):
+            return True
+        if required:
+            fail("the log never said '%s' within %d s" % (text, timeout))
+        return False
+
+
 def launch(binary, data, env, extra=()):
-    log = open(os.path.join(data, "..", "window.log"), "a")
-    proc = subprocess.Popen([binary, "--mute", "--lang", "en", "--data-dir", data, *extra],
+    path = os.path.join(data, "..", "window.log")
+    STEP["log"] = path
+    log = open(path, "a")
+    window_log = Log(path)
+    proc = subprocess.Popen([binary, "--mute", "--lang", "en", "--log-level", "debug", "--data-dir", data, *extra],
                             env=env, stdout=log, stderr=log)
+    STARTED.append(proc)
     deadline = time.time() + 60
     wid = ""
     while time.time() < deadline and not wid:
@@ -111,7 +147,7 @@ def launch(binary, data, env, extra=()):
         time.sleep(0.3)
     if not wid:
         fail("no window within 60 s")
-    return proc, Window(env, wid)
+    return proc, Window(env, wid), window_log
 
 
 def quit_cleanly(proc):
@@ -149,10 +185,11 @@ def main():
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     time.sleep(1)
     try:
-        proc, win = launch(binary, data, env)
+        proc, win, log = launch(binary, data, env)
         frames = {}
 
         def capture(name):
+            STEP["name"] = name
             frames[name] = shot(display, win.geometry(), os.path.join(work, name + ".png"))
             check_drawn(frames[name], name)
             return frames[name]
@@ -167,15 +204,29 @@ def main():
             time.sleep(settle)
             capture(name)
 
-        time.sleep(5)  # the splash gives way to the intro
+        # Each scene fades in over 0.6 s once the log names it; the board slides in over 0.4 s.
+        log.wait("scene HelloWorld")
+        time.sleep(1)
         capture("01_intro")
-        after(lambda: win.click(320, 100), "02_carousel", 2)
-        after(lambda: win.click(320, 568), "03_prepare", 2)
-        after(lambda: win.click(180, 442), "04_ready", 2)
+        after(lambda: win.click(320, 100), "02_carousel", 1)
+        # A click while the carousel still settles may be taken for a drag: click again then.
+        for _ in range(3):
+            win.click(320, 568)
+            if log.wait("scene PrepareLayer", 10, required=False):
+                break
+        else:
+            fail("clicks on the carousel's page never opened the prepare screen")
+        time.sleep(1)
+        capture("03_prepare")
+        win.click(180, 442)
+        log.wait("scene BirdGame")
+        time.sleep(1)
+        capture("04_ready")
         # Space is a finger at the pointer: it starts the run with a flap.
         win.point(320, 568)
         after(lambda: win.key("space"), "05_playing", 0)
-        time.sleep(6)
+        log.wait("score board")
+        time.sleep(1)
         capture("06_board")
         if differs(frames["05_playing"], frames["06_board"]) < 2:
             fail("the run did not end on the score board")
@@ -206,7 +257,7 @@ def main():
         # The next launch opens at the size kept.
         with open(os.path.join(data, "window.txt"), "w") as f:
             f.write("400 710\n")
-        proc, win = launch(binary, data, env)
+        proc, win, log = launch(binary, data, env)
         if not wait_for(lambda: win.geometry()[2:] == (400, 710), 10):
             fail("the next launch opened at %s, not 400x710" % (win.geometry()[2:],))
         time.sleep(1)
@@ -221,6 +272,10 @@ def main():
         print("window test passed; pictures in " + work)
         return 0
     finally:
+        for proc in STARTED:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=10)
         wm.terminate()
         wm.wait(timeout=10)
         xvfb.terminate()
