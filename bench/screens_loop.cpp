@@ -1,7 +1,9 @@
-// Start-up and memory of the pellomar program: time from process start until the splash's first
-// frame is drawn off-screen, and the peak resident memory of the whole scripted loop
-// (launch, intro, carousel, prepare screen, a run, back, buying a role, change game, exit).
-// Run by hand; nothing here is asserted. Goals: start-up at 100 ms or less, peak memory under 120 MB.
+// Start-up, frames, exit and memory of the pellomar program: time from process start until the
+// splash's first frame is drawn off-screen (goal: at most 15 ms above a bare context's first
+// frame), every screen, overlay and game drawn with GL by both clocks (goal: no frame over 8 ms of
+// main-thread time), the exit after the last frame (goal: 5 ms), and the peak resident memory of
+// the whole scripted loop split into the game's own (goal: 60 MB), textures and the driver's
+// (goal: 120 MB in all). Run by hand; nothing here is asserted.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -11,17 +13,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/Slots.h"
+#include "core/ValueSystem.h"
+#include "engine/base/FileUtils.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
+#include "platform/desktop/activity/DesktopActivity.h"
+#include "tests/support/LocalHttpServer.h"
 
 extern char** environ;
 
@@ -289,6 +298,204 @@ void BM_ScreenChangeLongestFrame(benchmark::State& state) {
         state.counters[std::string(changes[i].name) + "_ms"] = longest[i];
 }
 BENCHMARK(BM_ScreenChangeLongestFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Each frame's main-thread CPU and wall milliseconds, as --frame-times writes them.
+struct FrameTime {
+    int frame;
+    double cpu, wall;
+};
+
+std::vector<FrameTime> readFrameTimes(const fs::path& path) {
+    std::vector<FrameTime> out;
+    std::ifstream times(path);
+    FrameTime t{};
+    while (times >> t.frame >> t.cpu >> t.wall)
+        out.push_back(t);
+    return out;
+}
+
+// A first launch makes the save and its device identifier in `dir`/data; then the five games that
+// are bought with gold are unlocked in it, as a player who paid for them has it.
+bool unlockEveryGame(const std::string& dir) {
+    if (runProgram({"--headless", "--mute", "--data-dir", "data", "--frames", "2"}, dir).exitCode != 0)
+        return false;
+    pm::FileUtils::getInstance()->setWritablePath(dir + "/data/");
+    DesktopActivityOptions options;
+    options.openUrls = false;
+    installDesktopActivity(options);
+    ValueSystem* store = ValueSystem::GetInstance();
+    store->clearData();
+    store->read();
+    for (int i = 0; i < kSlotUnlockCount; ++i)
+        store->unlock(kSlotUnlockFirst + i);
+    const bool written = store->write() && pm::FileUtils::getInstance()->waitForWrites();
+    uninstallDesktopActivity();
+    return written;
+}
+
+struct GlRun {
+    std::string name;
+    std::vector<std::string> args;  // beyond --headless --mute --data-dir
+    std::string script;             // without its first frame's shot, which makes the run draw with GL
+    bool unlocked = false;          // on a save with every game bought
+};
+
+// Every screen, overlay and game as a player reaches them: the whole loop (launch, splash, intro,
+// carousel, the bird's prepare screen, a run and its board, the share alert, buying a role, the
+// exit alert), every game from the carousel to its board and back to its prepare screen, the
+// wheel (against a local time server), the store and its alert, every game's story page and the
+// three promotion cards.
+std::vector<GlRun> everyScreen(const std::string& dir, const std::string& timeUrl) {
+    std::vector<GlRun> runs;
+    {
+        std::ifstream in(loopScript(dir));
+        std::ostringstream text;
+        text << in.rdbuf();
+        runs.push_back({"loop", {}, text.str()});
+    }
+    // The players' input once each game is up, frames counted from its arrival (as the carousel
+    // runs of the tests play them).
+    const std::vector<std::vector<std::string>> play = {
+        {"5 tap 320 300"},
+        {"5 down 320 300", "31 up 320 300"},
+        {"5 tap 320 300", "20 tap 320 300", "30 tap 320 300"},
+        {"5 down 320 300", "6 move 440 180", "140 move 540 180", "141 up 540 180"},
+        {"5 down 320 600", "10 move 370 620", "11 move 420 640", "12 up 420 640"},
+        {"5 tap 320 300", "11 tap 320 300"},
+        {"5 tap 10 10"},
+        {"5 tap 320 300"},
+        {"5 tap 320 300", "44 tap 320 300", "84 tap 320 300"},
+        {"5 down 320 600", "135 move 40 850", "136 up 40 850"},
+        {"5 tap 320 300", "6 tap 320 300"},
+        {"5 tap 320 300"},
+    };
+    for (size_t page = 0; page < play.size(); ++page) {
+        std::ostringstream script;
+        script << "260 tap 320 100\n";
+        int frame = 300;
+        for (size_t i = 0; i < page; ++i, frame += 30)
+            script << frame << " tap 600 568\n";
+        const int start = frame + 10 + 60;
+        script << frame + 10 << " tap 320 568\n" << start << " tap 180 442\n";
+        const int arrival = start + 75;
+        for (const std::string& line : play[page]) {
+            std::istringstream in(line);
+            int at = 0;
+            std::string rest;
+            in >> at;
+            std::getline(in, rest);
+            script << arrival + at << rest << "\n";
+        }
+        script << arrival + 910 << " tap 190 358\n" << arrival + 970 << " dump end.json\n";
+        runs.push_back({"game:" + std::to_string(page), {}, script.str(), true});
+    }
+    runs.push_back({"wheel",
+                    {"--start", "prepare:0", "--time-url", timeUrl},
+                    "10 tap 320 288\n41 tap 320 568\n901 answer OK\n910 tap 100 100\n960 dump end.json\n"});
+    runs.push_back({"store",
+                    {"--start", "prepare:0"},
+                    "10 tap 530 70\n41 tap 320 538\n46 answer OK\n50 key back\n90 dump end.json\n"});
+    for (int game = 0; game < 12; ++game)
+        runs.push_back({"story:" + std::to_string(game),
+                        {"--start", "prepare:" + std::to_string(game)},
+                        "10 tap 570 1091\n46 tap 560 898\n90 dump end.json\n",
+                        true});
+    for (int card = 1; card <= 3; ++card)
+        runs.push_back({"promote:" + std::to_string(card),
+                        {"--start", "promote:" + std::to_string(card)},
+                        "31 tap 320 500\n41 tap 536 864\n90 dump end.json\n"});
+    return runs;
+}
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t at = size_t(std::ceil(p * double(values.size()))) - 1;
+    return values[std::min(at, values.size() - 1)];
+}
+
+// Every screen, overlay and game drawn on the off-screen GL context, each run's frame times by
+// both clocks: the main thread's CPU time and the wall time, which also counts its waits (the
+// disk, the driver, a join). Goal: no frame over 8 ms of main-thread time, so a phone twice as
+// slow still holds 60 fps. The label names the worst frame of each clock.
+void BM_EveryScreenWithGl(benchmark::State& state) {
+    prepareEnvironment();
+    testsupport::LocalHttpServer server(
+        "HTTP/1.1 200 OK\r\nDate: Wed, 23 Dec 2026 08:00:00 GMT\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\nok");
+    std::vector<double> cpu, wall;
+    std::string worstCpu, worstWall;
+    double worstCpuMs = 0, worstWallMs = 0;
+    const std::string unlocked = freshDir("pm_bench_every_unlocked");
+    if (!unlockEveryGame(unlocked)) {
+        state.SkipWithError("could not unlock the games in a save");
+        return;
+    }
+    for (auto _ : state) {
+        double seconds = 0;
+        const std::string scripts = freshDir("pm_bench_every_scripts");
+        for (const GlRun& run : everyScreen(scripts, server.url())) {
+            const std::string dir = freshDir("pm_bench_every");
+            if (run.unlocked) {
+                fs::remove_all(fs::path(dir) / "data");
+                fs::copy(fs::path(unlocked) / "data", fs::path(dir) / "data", fs::copy_options::recursive);
+            }
+            std::ofstream(dir + "/run.script") << "1 shot first.png\n" << run.script;
+            std::vector<std::string> args = {"--headless",    "--mute",   "--lang",   "en",
+                                             "--data-dir",    "data",     "--script", "run.script",
+                                             "--frame-times", "times.txt"};
+            args.insert(args.end(), run.args.begin(), run.args.end());
+            const RunResult r = runProgram(args, dir);
+            if (r.exitCode != 0) {
+                state.SkipWithError(("the run " + run.name + " failed; see stderr.txt in " + dir).c_str());
+                return;
+            }
+            seconds += r.seconds;
+            FrameTime runWorst{0, 0, 0};
+            for (const FrameTime& t : readFrameTimes(fs::path(dir) / "times.txt")) {
+                if (t.cpu > runWorst.cpu) runWorst = t;
+                cpu.push_back(t.cpu);
+                wall.push_back(t.wall);
+                const std::string where = run.name + " frame " + std::to_string(t.frame);
+                if (t.cpu > worstCpuMs) worstCpuMs = t.cpu, worstCpu = where;
+                if (t.wall > worstWallMs) worstWallMs = t.wall, worstWall = where;
+            }
+            std::printf("  %-10s longest frame %5d: %6.2f ms cpu, %6.2f ms wall\n", run.name.c_str(),
+                        runWorst.frame, runWorst.cpu, runWorst.wall);
+        }
+        state.SetIterationTime(seconds);
+    }
+    state.counters["frames"] = double(cpu.size());
+    state.counters["cpu_max_ms"] = worstCpuMs;
+    state.counters["cpu_p99_ms"] = percentile(cpu, 0.99);
+    state.counters["wall_max_ms"] = worstWallMs;
+    state.counters["wall_p99_ms"] = percentile(wall, 0.99);
+    state.SetLabel("longest: cpu at " + worstCpu + ", wall at " + worstWall);
+}
+BENCHMARK(BM_EveryScreenWithGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// From the last frame drawn (marked by a dump written right after it) to the end of the process,
+// with GL: the save, the teardown and the exit. Goal: 5 ms or less.
+void BM_ExitAfterLastFrame(benchmark::State& state) {
+    prepareEnvironment();
+    double total = 0;
+    for (auto _ : state) {
+        const std::string dir = freshDir("pm_bench_exit");
+        std::ofstream(dir + "/exit.script") << "1 shot first.png\n120 dump last.json\n";
+        double lastFrame = -1;
+        const RunResult r =
+            runProgram({"--headless", "--mute", "--data-dir", "data", "--script", "exit.script"}, dir,
+                       "last.json", &lastFrame);
+        if (r.exitCode != 0 || lastFrame < 0) {
+            state.SkipWithError("pellomar failed; see stderr.txt in the bench directory");
+            break;
+        }
+        state.SetIterationTime(r.seconds - lastFrame);
+        total += r.seconds - lastFrame;
+    }
+    state.counters["exit_ms"] = benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ExitAfterLastFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

@@ -70,11 +70,42 @@ def main(argv):
         verdict = "" if value is None else ("  (met)" if value <= goal else "  (over)")
         rows.append((name, shown, f"goal {goal:g} {unit}{verdict}", note))
 
+    every = median_of(report_dir, "bench_screens_loop", "BM_EveryScreenWithGl")
+    leaving = median_of(report_dir, "bench_screens_loop", "BM_ExitAfterLastFrame")
+    memory = median_of(report_dir, "bench_screens_loop", "BM_LoopPeakMemory")
+    page_frames = {}
+    if web_report and os.path.exists(web_report):
+        try:
+            with open(web_report, encoding="utf-8") as f:
+                page_frames = json.load(f)
+        except (OSError, ValueError):
+            page_frames = {}
+
     bare_ms = figure(bare, "real_time")
-    row("launch to first frame (GL)", figure(launch, "real_time"), "ms", 100,
+    launch_ms = figure(launch, "real_time")
+    row("launch to first frame (GL)", launch_ms, "ms", 100,
         "" if bare_ms is None else f"bare context and first frame: {bare_ms:.1f} ms")
+    row("launch above a bare context's first frame", None if launch_ms is None or bare_ms is None
+        else launch_ms - bare_ms, "ms", 15)
     row("grid frame, 1 100 blocks", figure(grid, "frame_cpu_us"), "us", 20)
     row("longest frame of the loop", figure(changes, "whole_loop_ms"), "ms", 16.7)
+    every_note = every.get("label", "") if every else ""
+    row("every screen with GL: longest frame, CPU", figure(every, "cpu_max_ms"), "ms", 8, every_note)
+    row("every screen with GL: p99 frame, CPU", figure(every, "cpu_p99_ms"), "ms", 8)
+    row("every screen with GL: longest frame, wall", figure(every, "wall_max_ms"), "ms", None,
+        "counts the driver's drawing and every wait")
+    row("every screen with GL: p99 frame, wall", figure(every, "wall_p99_ms"), "ms", None)
+    row("exit after the last frame (GL)", figure(leaving, "exit_ms"), "ms", 5)
+    game_mb = figure(memory, "game_rss_MB")
+    row("peak memory, the game's own", game_mb, "MB", 60, "the loop on the null backend")
+    row("peak memory, textures", figure(memory, "texture_MB"), "MB", None)
+    row("peak memory, the driver's", figure(memory, "driver_MB"), "MB", None)
+    row("peak memory, total (GL)", figure(memory, "peak_rss_MB"), "MB", 120)
+    # The page's own longest and 99th-percentile frame figures, whatever frames they measure.
+    for key in sorted(page_frames):
+        value = page_frames[key]
+        if (key.startswith("max") or key.startswith("p99")) and key.endswith("Ms") and isinstance(value, (int, float)):
+            row("page: " + key, float(value), "ms", None)
     cipher = median_of(report_dir, "bench_core_save", "BM_CipherOverOpenSsl/10240")
     row("save cipher / OpenSSL", figure(cipher, "ratio"), "", None, "without AES-NI, on a save's 10 KB", 2)
     row("page download", page_mb, "MB", 8, "" if web_report and os.path.exists(web_report)
