@@ -104,7 +104,9 @@ static std::string prepareDumpJson() {
         Global::GetInstance()->m_curGame, layer->getRole(), layer->isGameUnlock() ? "true" : "false",
         layer->getStartItem()->isVisible() && layer->getStartItem()->isEnabled() ? "true" : "false",
         layer->getRoleBuyItem() ? "true" : "false");
-    return buf + wheel + "}";
+    // The gold as the player sees it: a reward's gold is saved at once but shown a second later.
+    const std::string gold = layer->getGoldLabel() ? layer->getGoldLabel()->getString() : "";
+    return buf + wheel + ",\"gold\":\"" + gold + "\"}";
 }
 
 PrepareLayer::PrepareLayer() {

@@ -1,6 +1,7 @@
 #include "platform/headless/HeadlessRunner.h"
 
 #include <cxxabi.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -122,6 +123,10 @@ bool parseHeadlessScript(const std::string& text, std::vector<ScriptCommand>& ou
         } else if (verb == "background" || verb == "foreground") {
             if (nargs != 0) return fail(verb + " takes no arguments");
             c.verb = verb == "background" ? ScriptCommand::Verb::BACKGROUND : ScriptCommand::Verb::FOREGROUND;
+            out.push_back(c);
+        } else if (verb == "kill") {
+            if (nargs != 0) return fail("kill takes no arguments");
+            c.verb = ScriptCommand::Verb::KILL;
             out.push_back(c);
         } else if (verb == "answer") {
             if (nargs < 1) return fail("answer takes the button text");
@@ -276,6 +281,12 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
         case ScriptCommand::Verb::FOREGROUND:
             _app.applicationWillEnterForeground();
             return true;
+        case ScriptCommand::Verb::KILL:
+            // As a task killer or a crash ends the app, just after the saves already asked for
+            // reach the disk: no handler, no quit, no dump.
+            FileUtils::getInstance()->waitForWrites();
+            ::raise(SIGKILL);
+            return false;
         case ScriptCommand::Verb::ANSWER:
             if (!HostHooks::answerAlert(c.text))
                 std::fprintf(stderr, "line %d: no alert with button '%s'\n", c.line, c.text.c_str());

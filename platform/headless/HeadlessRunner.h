@@ -13,7 +13,7 @@ namespace pm {
 
 // One parsed script line.
 struct ScriptCommand {
-    enum class Verb { DOWN, MOVE, UP, TAP, KEY_BACK, BACKGROUND, FOREGROUND, ANSWER, SHOT, DUMP };
+    enum class Verb { DOWN, MOVE, UP, TAP, KEY_BACK, BACKGROUND, FOREGROUND, ANSWER, SHOT, DUMP, KILL };
     int line = 0;   // 1-based line in the script
     int frame = 0;  // frame it happens in (1 = first)
     Verb verb = Verb::DOWN;
