@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Plays the real window on an X server: launch, splash, carousel, prepare screen and a bird run
 with the mouse and the Space key, F11 both ways, a clean quit that leaves the save and the window's
-size behind, and a launch at a kept size.
+size behind, and a launch at a kept size; then F11 on a 16:9 screen, the design between black
+bars.
 
     window_test.py PELLOMAR_BINARY WORK_DIR
 
@@ -22,6 +23,9 @@ SKIP = 77
 STARTED = []
 SCREEN_W, SCREEN_H = 720, 1280
 DESIGN_W, DESIGN_H = 640, 1136
+# The height every shape shows: the squarest screen band's (768 x 1024).
+LEAST_H = DESIGN_W * 1024 / 768
+WIDE_W, WIDE_H = 1920, 1080
 
 
 # What the test is doing and where the program logs, for a failure's message.
@@ -58,9 +62,12 @@ class Window:
         fail("the window's geometry cannot be read")
 
     def at(self, dx, dy):
-        """Window coordinates of a design point (origin bottom left), the design filling the window."""
+        """Window coordinates of a design point (origin bottom left): the design fills the window
+        unless that would cut its width or the least height, and then shows them whole."""
         _, _, w, h = self.geometry()
         scale = max(w / DESIGN_W, h / DESIGN_H)
+        if w / scale < DESIGN_W - 1e-3 or h / scale < LEAST_H - 1e-3:
+            scale = min(w / DESIGN_W, h / LEAST_H)
         ox, oy = (w - DESIGN_W * scale) / 2, (h - DESIGN_H * scale) / 2
         return int(ox + dx * scale), int(oy + (DESIGN_H - dy) * scale)
 
@@ -173,17 +180,7 @@ def main():
     data = os.path.join(work, "data")
     os.makedirs(data)
 
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (SCREEN_W, SCREEN_H),
-                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    display = ":" + os.read(read, 16).decode().strip()
-    os.close(read)
-    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1",
-               LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
-    env.pop("SDL_VIDEODRIVER", None)
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    time.sleep(1)
+    xvfb, wm, display, env = start_screen(SCREEN_W, SCREEN_H)
     try:
         proc, win, log = launch(binary, data, env)
         frames = {}
@@ -269,17 +266,86 @@ def main():
             seeds = re.findall(r"^\[info\] random: seed (\d+)$", f.read(), re.M)
         if len(seeds) != 2 or seeds[0] == seeds[1]:
             fail("two launches logged the seeds %s, not two different ones" % seeds)
-        print("window test passed; pictures in " + work)
-        return 0
     finally:
-        for proc in STARTED:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait(timeout=10)
-        wm.terminate()
-        wm.wait(timeout=10)
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
+        stop_screen(xvfb, wm)
+
+    wide_fullscreen(binary, data, work)
+    print("window test passed; pictures in " + work)
+    return 0
+
+
+def start_screen(width, height):
+    """An X server of that size with a window manager; its display and the environment for it."""
+    read, write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = ":" + os.read(read, 16).decode().strip()
+    os.close(read)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1",
+               LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
+    env.pop("SDL_VIDEODRIVER", None)
+    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)
+    return xvfb, wm, display, env
+
+
+def stop_screen(xvfb, wm):
+    """Ends the programs still running on the screen, then the screen."""
+    for proc in STARTED:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait(timeout=10)
+    wm.terminate()
+    wm.wait(timeout=10)
+    xvfb.terminate()
+    xvfb.wait(timeout=10)
+
+
+def wide_fullscreen(binary, data, work):
+    """F11 on a 16:9 screen: the whole design width between black bars, and only a click on the
+    design reaches the game."""
+    xvfb, wm, display, env = start_screen(WIDE_W, WIDE_H)
+    try:
+        STEP["name"] = "16:9 fullscreen"
+        proc, win, log = launch(binary, data, env)
+        time.sleep(1)
+        win.key("F11")
+        if not wait_for(lambda: win.geometry()[2:] == (WIDE_W, WIDE_H)):
+            fail("F11 gave %s, not the screen's %dx%d" % (win.geometry()[2:], WIDE_W, WIDE_H))
+        log.wait("scene HelloWorld")
+        time.sleep(3)  # the fade and the logo's drop are over
+        intro = shot(display, win.geometry(), os.path.join(work, "09_wide_intro.png"))
+        scale = WIDE_H / LEAST_H
+        left = int((WIDE_W - DESIGN_W * scale) / 2)
+        right = WIDE_W - left
+        bars = [intro.crop((0, 0, left - 1, WIDE_H)), intro.crop((right + 1, 0, WIDE_W, WIDE_H))]
+        if any(max(channel[1] for channel in bar.getextrema()) > 0 for bar in bars):
+            fail("something is drawn on the bars beside the design (%d and %d px wide)" % (left, WIDE_W - right))
+        check_drawn(intro.crop((left, 0, right, WIDE_H)), "the design between the bars")
+
+        # The intro takes a click anywhere on the design; the bar beside it is nobody's. The logo
+        # stands still over the drifting backdrop until the carousel takes its place.
+        top = (DESIGN_H + LEAST_H) / 2
+        logo = (int(left + 140 * scale), int((top - 820) * scale), int(left + 500 * scale), int((top - 720) * scale))
+
+        def logo_moved():
+            now = shot(display, win.geometry(), os.path.join(work, "before.png"))
+            return differs(intro.crop(logo), now.crop(logo)) >= 2
+
+        xdotool(env, "mousemove", "--window", win.wid, str(left // 2), str(WIDE_H // 2))
+        xdotool(env, "click", "1")
+        time.sleep(1)
+        if logo_moved():
+            fail("a click on a bar reached the game")
+        win.click(320, 100)
+        if not wait_for(logo_moved, 20):
+            fail("a click on the design between the bars changed nothing")
+        time.sleep(2)
+        shot(display, win.geometry(), os.path.join(work, "10_wide_carousel.png"))
+        quit_cleanly(proc)
+    finally:
+        stop_screen(xvfb, wm)
 
 
 if __name__ == "__main__":
