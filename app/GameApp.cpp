@@ -10,6 +10,7 @@
 #include "core/ValueSystem.h"
 #include "core/Wallet.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/HostHooks.h"
@@ -19,6 +20,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
 #include "games/MiniGame.h"
+#include "screens/SoundButton.h"
 
 namespace {
 
@@ -45,7 +47,26 @@ std::function<pm::Scene*()>& firstSceneFactory() {
 
 GameApp::GameApp() = default;
 
-GameApp::~GameApp() = default;
+GameApp::~GameApp() {
+    if (m_pSoundKey && m_pSoundKey->isRegistered())
+        pm::Director::getInstance()->getEventDispatcher()->removeEventListener(m_pSoundKey);
+}
+
+void GameApp::installKeys() {
+    using Code = pm::EventKeyboard::KeyCode;
+    pm::HostHooks::setFingerKeys([](int key) {
+        if (key == static_cast<int>(Code::KEY_SPACE)) return true;
+        if (key != static_cast<int>(Code::KEY_ENTER)) return false;
+        MiniGame* game = MiniGame::runningGame();
+        return game && game->getState() != MiniGame::kStateOver;
+    });
+    if (m_pSoundKey) return;
+    m_pSoundKey = pm::EventListenerKeyboard::create();
+    m_pSoundKey->onKeyPressed = [](Code key, pm::Event*) {
+        if (key == Code::KEY_M) PlayerSettings::toggleSound();
+    };
+    pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_pSoundKey, -1);
+}
 
 void GameApp::setFirstSceneFactory(std::function<pm::Scene*()> factory) {
     firstSceneFactory() = std::move(factory);
@@ -68,6 +89,7 @@ void GameApp::registerDumpFields() {
     });
     pm::HostHooks::addDumpField("firstRunMarker",
                                 [] { return std::to_string(int(ValueSystem::GetInstance()->m_extra[0])); });
+    pm::HostHooks::addDumpField("sound", &SoundButton::dumpJson);
     pm::HostHooks::addDumpField(
         "lastSpinTime", [] { return pm::HostHooks::jsonString(ValueSystem::GetInstance()->m_lastSpinTime); });
 }
@@ -105,6 +127,7 @@ bool GameApp::applicationDidFinishLaunching() {
     PlayerSettings::load();
     director->setAnimationInterval(1.0 / 60);
     registerDumpFields();
+    installKeys();
     GameRecorder::install();
 
     pm::Scene* first = nullptr;

@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "engine/base/Application.h"
+#include "engine/base/EventListener.h"
+#include "engine/base/Ref.h"
 
 namespace pm {
 class GLView;
@@ -36,8 +38,12 @@ public:
     static constexpr float kDesignHeight = 1136;
     static constexpr float kLeastVisibleHeight = kDesignWidth * 1024 / 768;
 
-    // Adds the save store's fields to the headless dump: "slots", "firstRunMarker", "lastSpinTime".
+    // Adds the save store's fields to the headless dump: "slots", "firstRunMarker", "lastSpinTime",
+    // and the sound switch's "sound".
     static void registerDumpFields();
+    // The keys every screen shares: Space a finger, Enter a finger in a game still to be played,
+    // M the sound switch.
+    void installKeys();
 
     // Gold of the rate reward, and how long the player must stay away for it (seconds, exclusive).
     static constexpr int kRateReward = 500;
@@ -47,4 +53,5 @@ private:
     void payRateReward();
 
     bool m_launched = false;
+    pm::RefPtr<pm::EventListenerKeyboard> m_pSoundKey;
 };

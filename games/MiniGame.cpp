@@ -38,7 +38,7 @@ constexpr uint8_t kFlashPeak = 180;
 // Calmer motion: the flash darkens the screen a little instead of lighting it.
 constexpr uint8_t kDimPeak = 90;
 constexpr uint8_t kPauseDim = 130;
-constexpr float kPauseTextSize = 44;
+constexpr float kPauseTextSize = 60;
 constexpr const char* kPauseFont = "fonts/FZCuYuan-M03S.ttf";
 
 // Stops or restarts a node and everything under it: actions, schedules and listeners.
@@ -359,7 +359,7 @@ void MiniGame::pauseForBackground() {
     const std::string text = Global::GetInstance()->getString("Game_TapToGoOn");
     if (auto* label =
             LabelTTF::create(text, kPauseFont, kPauseTextSize, Size::ZERO, TextHAlignment::CENTER)) {
-        label->enableShadow(Size(2, -2), 1.0f, 0);
+        label->enableShadow(Size(3, -3), 1.0f, 0);
         label->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
         prompt->addChild(label);
     }

@@ -89,7 +89,14 @@ bool OverlayLayer::onTouchBegan(Touch*, Event*) {
 }
 
 void OverlayLayer::onKey(EventKeyboard::KeyCode key, Event* event, bool released) {
-    if (key != EventKeyboard::KeyCode::KEY_BACK) return;
+    using Code = EventKeyboard::KeyCode;
+    // The screen's menu keys would press its buttons under the overlay.
+    if (key == Code::KEY_ENTER || key == Code::KEY_TAB || key == Code::KEY_LEFT_ARROW ||
+        key == Code::KEY_RIGHT_ARROW) {
+        event->stopPropagation();
+        return;
+    }
+    if (key != Code::KEY_BACK) return;
     // Heard beneath, the key would leave the screen under the overlay: a wheel turning there would
     // go unpaid and its prize could be drawn again. Closing, the overlay still holds it.
     event->stopPropagation();

@@ -61,7 +61,7 @@ protected:
     pm::Node* m_pContent = nullptr;  // child
 
 private:
-    // Takes the back key, pressed or released, from the listeners after the overlay's.
+    // Takes the back key, pressed or released, and the menu keys from the listeners after the overlay's.
     void onKey(pm::EventKeyboard::KeyCode key, pm::Event* event, bool released);
 
     std::string m_atlas;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Utility.h"
@@ -25,6 +26,8 @@
 #include "screens/FloatingLogo.h"
 #include "screens/GameOverFlow.h"
 #include "screens/PrepareLayer.h"
+#include "screens/SoundButton.h"
+#include "widgets/KeyFocus.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
 #include "widgets/ScreenLayer.h"
@@ -36,6 +39,9 @@ namespace {
 constexpr float kSceneFade = 0.6f;
 constexpr const char* kIntroAtlases[] = {"intro1.plist", "intro2.plist"};
 constexpr int kArrowPriority = -2;
+// The sound switch's corner: the top right, clear of the title in every band.
+constexpr float kSoundInset = 44;
+constexpr int kZFocus = 1000;
 
 const char* lang() {
     return Utility::isChinese() ? "_cn.png" : "_en.png";
@@ -86,6 +92,9 @@ HelloWorld::HelloWorld() {
     auto* keys = pm::EventListenerKeyboard::create();
     keys->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
         onKeyReleased(key, event);
+    };
+    keys->onKeyPressed = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
+        onKeyPressed(key, event);
     };
     pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, this);
 }
@@ -209,6 +218,19 @@ void HelloWorld::gotoMainPage() {
 
     rateOrShareState(nullptr);
 
+    auto* soundMenu = MenuAdvance::create();
+    soundMenu->setPosition(0, 0);
+    soundMenu->m_fixedPriority = kArrowPriority;
+    m_pSoundButton = SoundButton::create();
+    if (m_pSoundButton) {
+        const pm::Vec2 origin = pm::Director::getInstance()->getVisibleOrigin();
+        const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
+        m_pSoundButton->setPosition(origin.x + visible.width - kSoundInset,
+                                    origin.y + visible.height - kSoundInset);
+        soundMenu->addChild(m_pSoundButton);
+    }
+    addChild(soundMenu);
+
     const bool gateOpen = Utility::isDateAvail();
     ValueSystem* values = ValueSystem::GetInstance();
     pm::Vector<pm::Node*> pages;
@@ -249,6 +271,30 @@ void HelloWorld::gotoMainPage() {
 
     m_pScreenLayer->setPage(pm::UserDefault::getInstance()->getIntegerForKey(kLevelScrollPageKey, 0));
     scrollMoveEndCB();
+
+    // Focus order: the shown game, the rate and leaderboard buttons, the sound switch.
+    m_pKeyFocus = KeyFocus::create([this] {
+        std::vector<pm::MenuItem*> buttons;
+        if (m_pScreenLayer) {
+            const pm::Vector<pm::Node*>& pages = m_pScreenLayer->getItems();
+            const int shown = m_pScreenLayer->getCurIndex();
+            if (shown >= 0 && shown < static_cast<int>(pages.size())) {
+                for (pm::Node* child : pages.at(shown)->getChildren()) {
+                    if (auto* menu = dynamic_cast<MenuAdvance*>(child)) {
+                        for (pm::Node* item : menu->getChildren())
+                            buttons.push_back(dynamic_cast<pm::MenuItem*>(item));
+                    }
+                }
+            }
+        }
+        if (m_pRateMenu) {
+            for (pm::Node* item : m_pRateMenu->getChildren())
+                buttons.push_back(dynamic_cast<pm::MenuItem*>(item));
+        }
+        buttons.push_back(m_pSoundButton);
+        return buttons;
+    });
+    if (m_pKeyFocus) addChild(m_pKeyFocus, kZFocus);
 }
 
 void HelloWorld::rateOrShareState(pm::Ref*) {
@@ -341,4 +387,21 @@ void HelloWorld::onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event*) {
     Global* global = Global::GetInstance();
     Utility::showAlertView(global->getString("System_Exit"), global->getString("System_ExitContent"),
                            {global->getString("Common_No"), global->getString("Common_Yes")});
+}
+
+void HelloWorld::onKeyPressed(pm::EventKeyboard::KeyCode key, pm::Event*) {
+    using Code = pm::EventKeyboard::KeyCode;
+    if (!m_pScreenLayer) {
+        if (key == Code::KEY_ENTER) onTouchBegan(nullptr, nullptr);
+        return;
+    }
+    if (key == Code::KEY_LEFT_ARROW) {
+        m_pScreenLayer->gotoPreviousPage();
+    } else if (key == Code::KEY_RIGHT_ARROW) {
+        m_pScreenLayer->gotoNextPage();
+    } else if (key == Code::KEY_TAB && m_pKeyFocus) {
+        m_pKeyFocus->next();
+    } else if (key == Code::KEY_ENTER && m_pKeyFocus) {
+        m_pKeyFocus->press();
+    }
 }

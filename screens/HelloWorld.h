@@ -14,8 +14,10 @@ class Scene;
 class Sprite;
 }  // namespace pm
 class MenuAdvance;
+class KeyFocus;
 class MenuItemSpritePro;
 class ScreenLayer;
+class SoundButton;
 
 // Settings-store key of the carousel page last settled on.
 constexpr const char* kLevelScrollPageKey = "LevelScrollPage";
@@ -31,6 +33,9 @@ public:
     void onEnter() override;
     bool onTouchBegan(pm::Touch* touch, pm::Event* event);
     void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event);
+    // The menu keys: Left and Right turn the pages, Tab moves the focus, Enter presses the focused
+    // button (the shown game's page first); on the intro Enter is a tap.
+    void onKeyPressed(pm::EventKeyboard::KeyCode key, pm::Event* event);
 
     // Builds the game selection.
     void gotoMainPage();
@@ -53,6 +58,8 @@ public:
     bool isIntroLanded() const { return m_bIntroLanded; }
     // The picture the carousel last asked to decode ahead (empty: none yet).
     const std::string& getDecodeAhead() const { return m_decodeAhead; }
+    SoundButton* getSoundButton() const { return m_pSoundButton; }
+    KeyFocus* getKeyFocus() const { return m_pKeyFocus; }
 
 private:
     ScreenLayer* m_pScreenLayer = nullptr;
@@ -65,4 +72,6 @@ private:
     // The game on each carousel page; the more-games page after them has none.
     std::vector<int> m_pageGames;
     std::string m_decodeAhead;
+    SoundButton* m_pSoundButton = nullptr;  // child of its menu, with the game selection
+    KeyFocus* m_pKeyFocus = nullptr;        // child, with the game selection
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Utility.h"
@@ -21,6 +22,8 @@
 #include "games/GameCatalogue.h"
 #include "games/Scenery.h"
 #include "screens/GameOverFlow.h"
+#include "screens/SoundButton.h"
+#include "widgets/KeyFocus.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
 
@@ -35,6 +38,13 @@ constexpr int kThrowShipsPerGroup = 6;
 constexpr float kShipGone = -128;  // a ship group left of this has passed
 constexpr float kBackgroundSpeed = 20.0f;
 constexpr float kRoleRebuildDelay = 0.1f;
+// The top bar: the sound switch left of the story button, the best score in the middle.
+constexpr float kSoundFromRight = 160;
+constexpr float kBestX = 238;  // clear of five digits of gold
+constexpr float kBestGap = 6;
+constexpr int kZBest = 10;
+constexpr int kZBestDigits = 200;
+constexpr int kZFocus = 300;
 
 pm::Size winSize() {
     return pm::Director::getInstance()->getWinSize();
@@ -124,6 +134,9 @@ PrepareLayer::PrepareLayer() {
     m_pKeyListener = pm::EventListenerKeyboard::create();
     m_pKeyListener->onKeyReleased = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
         onKeyReleased(key, event);
+    };
+    m_pKeyListener->onKeyPressed = [this](pm::EventKeyboard::KeyCode key, pm::Event* event) {
+        onKeyPressed(key, event);
     };
     pm::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(m_pKeyListener,
                                                                                               this);
@@ -249,6 +262,12 @@ bool PrepareLayer::init() {
         addChild(m_pGoldLabel, 200);
     }
     goldChange(nullptr);
+    m_pSoundButton = SoundButton::create();
+    if (m_pSoundButton) {
+        m_pSoundButton->setPosition(w - kSoundFromRight, barY + 45);
+        m_pMenu->addChild(m_pSoundButton);
+    }
+    genBest(barY);
 
     const float s = band == Band::A ? 130 : band == Band::B ? 110 : 126;
     m_pStartItem =
@@ -277,9 +296,43 @@ bool PrepareLayer::init() {
         m_role = 0;  // a damaged slot must not index past the role table
     }
     refreshGameUnlock();
+    genKeyFocus();
 
     scheduleUpdate();
     return true;
+}
+
+void PrepareLayer::genBest(float barY) {
+    auto* tag = spriteOrEmpty(std::string("best") + lang());
+    tag->setAnchorPoint(pm::Vec2(0, 0.5f));
+    tag->setPosition(kBestX, barY + 45);
+    addChild(tag, kZBest);
+    const int best = ValueSystem::GetInstance()->getSecureData(GameCatalogue::currentGame().bestSlot);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", best);
+    m_pBestLabel = Global::GetInstance()->genFont_medium(text);
+    if (m_pBestLabel) {
+        m_pBestLabel->setAnchorPoint(pm::Vec2(0, 0.5f));
+        m_pBestLabel->setPosition(kBestX + tag->getContentSize().width + kBestGap, barY + 45);
+        addChild(m_pBestLabel, kZBestDigits);
+    }
+}
+
+void PrepareLayer::genKeyFocus() {
+    // Start (or unlock) first, then change game, the roles, the story, the rewards, the switch.
+    m_pKeyFocus = KeyFocus::create([this] {
+        std::vector<pm::MenuItem*> buttons = {m_pStartItem, m_pUnlockGameItem, m_pChangeGameItem,
+                                              m_pRoleBuyItem};
+        if (m_pMenu) {
+            for (pm::Node* child : m_pMenu->getChildren()) {
+                auto* item = dynamic_cast<pm::MenuItem*>(child);
+                if (item && item != m_pStartItem && item != m_pUnlockGameItem && item != m_pChangeGameItem)
+                    buttons.push_back(item);
+            }
+        }
+        return buttons;
+    });
+    if (m_pKeyFocus) addChild(m_pKeyFocus, kZFocus);
 }
 
 bool PrepareLayer::isGameUnlock() {
@@ -460,6 +513,19 @@ void PrepareLayer::onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event*) {
     }
     Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
     changeGameCB(nullptr);
+}
+
+void PrepareLayer::onKeyPressed(pm::EventKeyboard::KeyCode key, pm::Event*) {
+    using Code = pm::EventKeyboard::KeyCode;
+    if (key == Code::KEY_LEFT_ARROW) {
+        leftCB(nullptr);
+    } else if (key == Code::KEY_RIGHT_ARROW) {
+        rightCB(nullptr);
+    } else if (key == Code::KEY_TAB && m_pKeyFocus) {
+        m_pKeyFocus->next();
+    } else if (key == Code::KEY_ENTER && m_pKeyFocus) {
+        m_pKeyFocus->press();
+    }
 }
 
 TwinStrip PrepareLayer::groundStrip() const {

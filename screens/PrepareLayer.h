@@ -15,8 +15,10 @@ class MenuItemSprite;
 class Scene;
 class Sprite;
 }  // namespace pm
+class KeyFocus;
 class MenuAdvance;
 class MenuItemSpritePro;
+class SoundButton;
 
 // Seconds between two spins of the lucky wheel.
 constexpr int kWheelInterval = 21600;
@@ -46,6 +48,9 @@ public:
     bool init() override;
     void update(float dt) override;
     void onKeyReleased(pm::EventKeyboard::KeyCode key, pm::Event* event);
+    // The menu keys: Tab moves the focus (start first), Enter presses the focused button, Left and
+    // Right browse the roles.
+    void onKeyPressed(pm::EventKeyboard::KeyCode key, pm::Event* event);
 
     // True for a free game, else whether its unlock slot holds the marker.
     bool isGameUnlock();
@@ -104,6 +109,10 @@ public:
     int getHeartCount() const { return m_heartCount; }
     const std::string& getBackgroundFrame() const { return m_backgroundFrame; }
     float getMenuY() const { return m_menuY; }
+    SoundButton* getSoundButton() const { return m_pSoundButton; }
+    KeyFocus* getKeyFocus() const { return m_pKeyFocus; }
+    // The game's best score as the top bar shows it (null when its digits are missing).
+    pm::LabelAtlas* getBestLabel() const { return m_pBestLabel; }
 
 private:
     // The ground strip scrolls along x; the background along its layout's axis.
@@ -111,6 +120,9 @@ private:
     TwinStrip backgroundStrip() const;
     bool isRoleOwned(int role);
     void showNotEnoughGold();
+    // The top bar's best score and sound switch, and the keyboard's focus over the buttons.
+    void genBest(float barY);
+    void genKeyFocus();
 
     static PrepareLayer* s_pInstance;
 
@@ -144,6 +156,9 @@ private:
     pm::Sprite* m_pRoleName = nullptr;
     std::string m_roleNameFrame;
     int m_heartCount = 0;
+    SoundButton* m_pSoundButton = nullptr;   // child of m_pMenu
+    KeyFocus* m_pKeyFocus = nullptr;         // child
+    pm::LabelAtlas* m_pBestLabel = nullptr;  // child
     // Held: the dispatcher lets go of it when the layer is cleaned up, before the destructor runs.
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
 };

@@ -85,6 +85,7 @@ public:
         KEY_RIGHT_ARROW = 27,
         KEY_UP_ARROW = 28,
         KEY_DOWN_ARROW = 29,
+        KEY_M = 136,
     };
     EventKeyboard(KeyCode code, bool pressed) : Event(Type::KEYBOARD), _keyCode(code), _isPressed(pressed) {}
     KeyCode getKeyCode() const { return _keyCode; }

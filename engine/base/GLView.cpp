@@ -136,6 +136,11 @@ bool GLView::inBar(const Vec2& framePixel, const Rect& shown) const {
     return inFrame && !inView;
 }
 
+namespace {
+// Far above the ids hosts give fingers, one for each key.
+constexpr intptr_t kKeyFingerBase = 1 << 20;
+}  // namespace
+
 void GLView::handleTouches(EventTouch::EventCode code, int num, const intptr_t ids[], const float xs[],
                            const float ys[]) {
     std::vector<Touch*> touches;
@@ -145,6 +150,11 @@ void GLView::handleTouches(EventTouch::EventCode code, int num, const intptr_t i
     for (int i = 0; i < num; ++i) {
         Vec2 px(xs[i], ys[i]);
         Vec2 pt = frameToDesign(px);
+        // A host without a mouse pointer (a script) puts a key's finger where the last touch was.
+        if (code != EventTouch::EventCode::CANCELLED && ids[i] < kKeyFingerBase) {
+            _pointer = px;
+            _hasPointer = true;
+        }
         auto it = _touches.find(ids[i]);
         Touch* t = nullptr;
         if (code == EventTouch::EventCode::BEGAN) {
@@ -185,8 +195,41 @@ void GLView::handleTouchesCancel(int num, const intptr_t ids[], const float xs[]
     handleTouches(EventTouch::EventCode::CANCELLED, num, ids, xs, ys);
 }
 
+Vec2 GLView::getPointer() const {
+    return _hasPointer ? _pointer : Vec2(_frameSize.width / 2, _frameSize.height / 2);
+}
+
+void GLView::cancelKeyFingers() {
+    auto held = _keyFingers;
+    _keyFingers.clear();
+    for (const auto& key : held) {
+        const intptr_t id = kKeyFingerBase + key.first;
+        const float xs[1] = {key.second.x}, ys[1] = {key.second.y};
+        handleTouchesCancel(1, &id, xs, ys);
+    }
+}
+
 void GLView::handleKey(EventKeyboard::KeyCode code, bool pressed) {
-    if (HostHooks::interceptKey(static_cast<int>(code), pressed)) return;
+    const int key = static_cast<int>(code);
+    // A finger is no key: it reaches an open dialog's buttons as the mouse would.
+    auto held = _keyFingers.find(key);
+    if (held != _keyFingers.end() || (pressed && HostHooks::isFingerKey(key))) {
+        const intptr_t id = kKeyFingerBase + key;
+        if (pressed) {
+            if (held != _keyFingers.end()) return;
+            const Vec2 at = getPointer();
+            _keyFingers[key] = at;
+            const float xs[1] = {at.x}, ys[1] = {at.y};
+            handleTouchesBegin(1, &id, xs, ys);
+        } else {
+            const Vec2 at = held->second;
+            _keyFingers.erase(held);
+            const float xs[1] = {at.x}, ys[1] = {at.y};
+            handleTouchesEnd(1, &id, xs, ys);
+        }
+        return;
+    }
+    if (HostHooks::interceptKey(key, pressed)) return;
     EventKeyboard ev(code, pressed);
     Director::getInstance()->getEventDispatcher()->dispatchEvent(&ev);
 }

@@ -62,8 +62,19 @@ public:
     void handleTouchesMove(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesEnd(int num, const intptr_t ids[], const float xs[], const float ys[]);
     void handleTouchesCancel(int num, const intptr_t ids[], const float xs[], const float ys[]);
-    // Key input, dispatched at once unless the host takes it (HostHooks::setKeyInterceptor).
+    // Key input, dispatched at once unless the host takes it (HostHooks::setKeyInterceptor). A key
+    // that is a finger just now (HostHooks::isFingerKey) touches at the pointer instead, down while
+    // held; its release lifts that finger whatever the keys are by then.
     void handleKey(EventKeyboard::KeyCode code, bool pressed);
+    // Where a key's finger touches, in frame pixels (origin top left): the host's mouse pointer,
+    // else the last touch, else the frame's middle.
+    void setPointer(const Vec2& framePixel) {
+        _pointer = framePixel;
+        _hasPointer = true;
+    }
+    Vec2 getPointer() const;
+    // Lifts every key's finger as cancelled (the app leaving for the background).
+    void cancelKeyFingers();
 
     // Hosts poll this to close the window; Director::end() sets it.
     bool windowShouldClose() const { return _shouldClose; }
@@ -84,6 +95,9 @@ private:
     float _scaleX = 1, _scaleY = 1;
     bool _shouldClose = false;
     std::map<intptr_t, RefPtr<Touch>> _touches;
+    std::map<int, Vec2> _keyFingers;  // by key code: where each held key's finger went down
+    Vec2 _pointer;
+    bool _hasPointer = false;
 };
 
 }  // namespace pm

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "engine/base/Event.h"
+
 namespace pm {
 
 namespace {
@@ -10,6 +12,7 @@ struct Hooks {
     std::function<bool(const std::string&)> answerer;
     std::function<std::string()> lister;
     std::function<bool(int, bool)> keyInterceptor;
+    std::function<bool(int)> fingerKeys;
 };
 Hooks& hooks() {
     static Hooks h;
@@ -61,6 +64,15 @@ void HostHooks::setKeyInterceptor(std::function<bool(int keyCode, bool pressed)>
 
 bool HostHooks::interceptKey(int keyCode, bool pressed) {
     return hooks().keyInterceptor ? hooks().keyInterceptor(keyCode, pressed) : false;
+}
+
+void HostHooks::setFingerKeys(std::function<bool(int keyCode)> isFinger) {
+    hooks().fingerKeys = std::move(isFinger);
+}
+
+bool HostHooks::isFingerKey(int keyCode) {
+    if (hooks().fingerKeys) return hooks().fingerKeys(keyCode);
+    return keyCode == static_cast<int>(EventKeyboard::KeyCode::KEY_SPACE);
 }
 
 std::string HostHooks::jsonString(const std::string& text) {

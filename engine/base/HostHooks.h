@@ -25,6 +25,9 @@ public:
     // Who takes keys before the game (a modal dialog of the host); true when it took the key.
     static void setKeyInterceptor(std::function<bool(int keyCode, bool pressed)> interceptor);
     static bool interceptKey(int keyCode, bool pressed);
+    // Which keys are a finger at the pointer just now (GLView::handleKey); Space alone when unset.
+    static void setFingerKeys(std::function<bool(int keyCode)> isFinger);
+    static bool isFingerKey(int keyCode);
     // Quotes text as a JSON string (escapes quotes, backslashes and control characters).
     static std::string jsonString(const std::string& text);
     // Forgets everything (tests).

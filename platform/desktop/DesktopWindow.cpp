@@ -28,8 +28,6 @@ namespace {
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 1136;
 constexpr intptr_t kMouseTouchId = 0;
-// Far above the ids fingers get, so the Space finger and a real one never share an id.
-constexpr intptr_t kSpaceTouchId = 1 << 20;
 
 // About 85 % of the display's height, at the design's proportions.
 void defaultWindowSize(int& width, int& height) {
@@ -42,6 +40,28 @@ void defaultWindowSize(int& width, int& height) {
 
 bool isBackKey(SDL_Keycode key) {
     return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
+}
+
+// The keys the game hears beside the back key: menus, the finger keys and the sound switch.
+pm::EventKeyboard::KeyCode gameKey(SDL_Keycode key) {
+    using Code = pm::EventKeyboard::KeyCode;
+    switch (key) {
+        case SDLK_SPACE:
+            return Code::KEY_SPACE;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Code::KEY_ENTER;
+        case SDLK_TAB:
+            return Code::KEY_TAB;
+        case SDLK_LEFT:
+            return Code::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return Code::KEY_RIGHT_ARROW;
+        case SDLK_m:
+            return Code::KEY_M;
+        default:
+            return Code::KEY_NONE;
+    }
 }
 
 bool isFullscreenKey(const SDL_Keysym& key) {
@@ -157,8 +177,8 @@ private:
         auto open = _lastAt;
         for (const auto& entry : open)
             touch(3, entry.first, entry.second.x, entry.second.y);
+        _view->cancelKeyFingers();
         _mouseDown = false;
-        _spaceDown = false;
         _fingers.clear();
     }
 
@@ -185,15 +205,14 @@ private:
         }
     }
 
-    // Space is a finger at the mouse pointer, so every game plays from the keyboard.
-    void spaceFinger(bool down) {
-        if (down == _spaceDown) return;
-        _spaceDown = down;
+    // A key's finger touches at the mouse pointer, so every game plays from the keyboard.
+    void gameKeyAt(pm::EventKeyboard::KeyCode code, bool down) {
         int wx = 0, wy = 0;
         SDL_GetMouseState(&wx, &wy);
         float x, y;
         toFrame(static_cast<float>(wx), static_cast<float>(wy), x, y);
-        touch(down ? 0 : 2, kSpaceTouchId, x, y);
+        _view->setPointer(pm::Vec2(x, y));
+        _view->handleKey(code, down);
     }
 
     intptr_t fingerId(SDL_FingerID finger, bool create) {
@@ -281,10 +300,12 @@ private:
                 if (e.key.repeat) break;
                 if (isBackKey(e.key.keysym.sym)) {
                     _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
-                } else if (e.key.keysym.sym == SDLK_SPACE) {
-                    spaceFinger(e.type == SDL_KEYDOWN);
                 } else if (e.type == SDL_KEYDOWN && isFullscreenKey(e.key.keysym)) {
                     setFullscreen(!isFullscreen());
+                } else if (gameKey(e.key.keysym.sym) != pm::EventKeyboard::KeyCode::KEY_NONE) {
+                    // Alt+Enter's release follows its press to the fullscreen switch, and is nothing.
+                    if (e.type == SDL_KEYUP && isFullscreenKey(e.key.keysym)) break;
+                    gameKeyAt(gameKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -307,7 +328,6 @@ private:
     WindowState _windowed;
     std::string _sceneShown;  // the scene last named in the debug log
     bool _mouseDown = false;
-    bool _spaceDown = false;
     bool _inBackground = false;
     bool _quit = false;
 };

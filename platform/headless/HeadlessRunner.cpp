@@ -61,6 +61,19 @@ std::string demangle(const char* name) {
     return s;
 }
 
+// The script's key names and the codes the window sends for them; -1 for another name.
+int keyCodeNamed(const std::string& name) {
+    using Code = EventKeyboard::KeyCode;
+    const std::pair<const char*, Code> keys[] = {
+        {"back", Code::KEY_BACK},   {"left", Code::KEY_LEFT_ARROW}, {"right", Code::KEY_RIGHT_ARROW},
+        {"enter", Code::KEY_ENTER}, {"tab", Code::KEY_TAB},         {"space", Code::KEY_SPACE},
+        {"m", Code::KEY_M},
+    };
+    for (const auto& key : keys)
+        if (name == key.first) return static_cast<int>(key.second);
+    return -1;
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream f(path, std::ios::binary);
     if (!f) return false;
@@ -117,8 +130,10 @@ bool parseHeadlessScript(const std::string& text, std::vector<ScriptCommand>& ou
             c.frame += 1;
             out.push_back(c);
         } else if (verb == "key") {
-            if (nargs != 1 || w[2] != "back") return fail("key takes: back");
-            c.verb = ScriptCommand::Verb::KEY_BACK;
+            const int code = nargs == 1 ? keyCodeNamed(w[2]) : -1;
+            if (code < 0) return fail("key takes one of: back, left, right, enter, tab, space, m");
+            c.verb = ScriptCommand::Verb::KEY;
+            c.id = code;
             out.push_back(c);
         } else if (verb == "background" || verb == "foreground") {
             if (nargs != 0) return fail(verb + " takes no arguments");
@@ -261,10 +276,11 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
         }
         case ScriptCommand::Verb::TAP:
             return true;  // expanded by the parser
-        case ScriptCommand::Verb::KEY_BACK:
+        case ScriptCommand::Verb::KEY:
             if (view) {
-                view->handleKey(EventKeyboard::KeyCode::KEY_BACK, true);
-                view->handleKey(EventKeyboard::KeyCode::KEY_BACK, false);
+                const auto code = static_cast<EventKeyboard::KeyCode>(c.id);
+                view->handleKey(code, true);
+                view->handleKey(code, false);
             }
             return true;
         case ScriptCommand::Verb::BACKGROUND:
@@ -276,6 +292,7 @@ bool HeadlessRunner::deliver(const ScriptCommand& c) {
                 }
             }
             _down.clear();
+            if (view) view->cancelKeyFingers();
             _app.applicationDidEnterBackground();
             return true;
         case ScriptCommand::Verb::FOREGROUND:

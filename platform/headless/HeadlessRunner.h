@@ -13,12 +13,12 @@ namespace pm {
 
 // One parsed script line.
 struct ScriptCommand {
-    enum class Verb { DOWN, MOVE, UP, TAP, KEY_BACK, BACKGROUND, FOREGROUND, ANSWER, SHOT, DUMP, KILL };
+    enum class Verb { DOWN, MOVE, UP, TAP, KEY, BACKGROUND, FOREGROUND, ANSWER, SHOT, DUMP, KILL };
     int line = 0;   // 1-based line in the script
     int frame = 0;  // frame it happens in (1 = first)
     Verb verb = Verb::DOWN;
     float x = 0, y = 0;  // design points, origin bottom left
-    int id = 0;          // touch id
+    int id = 0;          // touch id, or KEY's key code
     std::string text;    // ANSWER button text, SHOT/DUMP file
 };
 

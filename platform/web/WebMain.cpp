@@ -1,5 +1,6 @@
-// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Space as
-// a finger at the pointer, Escape and Backspace as the back key, a hidden tab as the background,
+// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Space (and
+// Enter in a game) as a finger at the pointer, the arrows, Tab and Enter for the menus, M for the
+// sound, Escape and Backspace as the back key, a hidden tab as the background,
 // and the state dump for the page's scripts.
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -34,11 +35,21 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr intptr_t kMouseTouchId = 0;
-// Far above the ids fingers get, so the Space finger and a real one never share an id.
-constexpr intptr_t kSpaceTouchId = 1 << 20;
 
 bool isBackKey(const std::string& key) {
     return key == "Escape" || key == "Backspace";
+}
+
+// The keys the game hears beside the back key: menus, the finger keys and the sound switch.
+pm::EventKeyboard::KeyCode gameKey(const std::string& key) {
+    using Code = pm::EventKeyboard::KeyCode;
+    if (key == " ") return Code::KEY_SPACE;
+    if (key == "Enter") return Code::KEY_ENTER;
+    if (key == "Tab") return Code::KEY_TAB;
+    if (key == "ArrowLeft") return Code::KEY_LEFT_ARROW;
+    if (key == "ArrowRight") return Code::KEY_RIGHT_ARROW;
+    if (key == "m" || key == "M") return Code::KEY_M;
+    return Code::KEY_NONE;
 }
 
 // JS bodies: clang-format would read them as C++.
@@ -173,8 +184,8 @@ private:
             auto open = _down;
             for (const auto& entry : open)
                 touch(3, entry.first, entry.second.x, entry.second.y);
+            _view->cancelKeyFingers();
             _mouseDown = false;
-            _spaceDown = false;
             _fingers.clear();
             _app.applicationDidEnterBackground();
         } else {
@@ -182,11 +193,11 @@ private:
         }
     }
 
-    // Space is a finger at the mouse pointer, so every game plays from the keyboard.
-    void spaceFinger(bool down) {
-        if (down == _spaceDown) return;
-        _spaceDown = down;
-        touch(down ? 0 : 2, kSpaceTouchId, _pointer.x, _pointer.y);
+    // A key's finger touches at the mouse pointer, so every game plays from the keyboard.
+    void gameKeyAt(pm::EventKeyboard::KeyCode code, bool down) {
+        const float ratio = static_cast<float>(pm_page_pixel_ratio());
+        _view->setPointer(pm::Vec2(_pointer.x * ratio, _pointer.y * ratio));
+        _view->handleKey(code, down);
     }
 
     intptr_t fingerId(long identifier, bool create) {
@@ -248,18 +259,18 @@ private:
         const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
         if (isBackKey(key)) {
             if (!e->repeat) host->_view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, down);
-        } else if (key == " ") {
-            if (!e->repeat) host->spaceFinger(down);
+        } else if (gameKey(key) != pm::EventKeyboard::KeyCode::KEY_NONE) {
+            if (!e->repeat) host->gameKeyAt(gameKey(key), down);
         } else {
             return EM_FALSE;
         }
-        // Taken, so Space does not scroll and Backspace does not leave the page.
+        // Taken, so Space does not scroll, Tab stays on the game and Backspace does not leave the page.
         return EM_TRUE;
     }
 
-    // Its key-up goes elsewhere once the page loses focus: a held Space must not stay down.
+    // Its key-up goes elsewhere once the page loses focus: a held key's finger must not stay down.
     static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
-        static_cast<WebHost*>(self)->spaceFinger(false);
+        static_cast<WebHost*>(self)->_view->cancelKeyFingers();
         return EM_FALSE;
     }
 
@@ -297,7 +308,6 @@ private:
     std::map<intptr_t, pm::Vec2> _down;
     pm::Vec2 _pointer;  // the mouse's last place on the canvas, in CSS pixels
     bool _mouseDown = false;
-    bool _spaceDown = false;
     bool _hidden = false;
     int _frames = 0;
     double _lastFrameMs = 0;

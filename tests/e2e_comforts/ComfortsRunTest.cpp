@@ -137,3 +137,92 @@ TEST_P(CalmerMotion, KeepsEveryFrameCount) {
 INSTANTIATE_TEST_SUITE_P(EveryGame, CalmerMotion, ::testing::Range(0, 12));
 
 }  // namespace
+
+namespace {
+
+// The keyboard player's way: Enter past the intro, Right to the second game, Enter into its
+// prepare screen and Enter on start (focused first), Space as the finger, Escape back from the
+// board, then Tab to change game and Enter back to the carousel.
+TEST_F(ComfortsRun, TheKeyboardWalksFromTheCarouselIntoAGameAndBack) {
+    const std::string script = "260 key enter\n270 dump " + path("selection.json") +
+                               "\n"
+                               "280 key right\n330 dump " +
+                               path("turned.json") +
+                               "\n"
+                               "331 key enter\n400 dump " +
+                               path("prepare.json") +
+                               "\n"
+                               "401 key enter\n460 dump " +
+                               path("ready.json") +
+                               "\n"
+                               "461 key space\n470 dump " +
+                               path("playing.json") +
+                               "\n"
+                               "700 dump " +
+                               path("over.json") +
+                               "\n"
+                               "701 key back\n760 dump " +
+                               path("back.json") +
+                               "\n"
+                               "761 key tab\n762 key tab\n763 key enter\n830 dump " +
+                               path("carousel.json") + "\n";
+    ASSERT_EQ(run("", script), 0) << output();
+    EXPECT_FALSE(dump("selection.json")["mainPage"]["intro"].boolean);
+    EXPECT_EQ(dump("selection.json")["mainPage"]["page"].number, 0);
+    EXPECT_EQ(dump("turned.json")["mainPage"]["page"].number, 1);
+    EXPECT_EQ(dump("prepare.json")["scene"].text, "PrepareLayer");
+    EXPECT_EQ(dump("prepare.json")["prepare"]["game"].number, 1);
+    EXPECT_EQ(dump("ready.json")["scene"].text, "PantsGame");
+    EXPECT_EQ(dump("ready.json")["game"]["state"].number, 0);
+    EXPECT_EQ(dump("playing.json")["game"]["state"].number, 1);
+    EXPECT_EQ(dump("over.json")["game"]["state"].number, 2);
+    EXPECT_EQ(dump("back.json")["scene"].text, "PrepareLayer");
+    EXPECT_EQ(dump("carousel.json")["scene"].text, "HelloWorld");
+    EXPECT_EQ(dump("carousel.json")["mainPage"]["page"].number, 1);
+}
+
+// In a game Enter is the finger too: it starts the run as a touch does.
+TEST_F(ComfortsRun, EnterIsTheFingerInAGame) {
+    ASSERT_EQ(run("--start game:0", "10 key enter\n12 dump " + path("game.json") + "\n"), 0) << output();
+    EXPECT_EQ(dump("game.json")["game"]["state"].number, 1);
+    EXPECT_EQ(e2e::playsOf(dump("game.json"), "sfx_wing").size(), 1u);
+}
+
+// The switch: tapped on the prepare screen it turns the sound off, a relaunch keeps it off, M
+// turns it on again; --mute silences one run and leaves the kept switch as it was.
+TEST_F(ComfortsRun, TheSoundSwitchIsTappedKeptAndOutrankedByMuteForOneRun) {
+    const std::string sound = "10 dump " + path("before.json") + "\n30 dump " + path("after.json") + "\n";
+    auto on = [&](const std::string& name) { return dump(name)["sound"]["on"].boolean; };
+
+    ASSERT_EQ(play("--time-url http://127.0.0.1:9 --start prepare:0", sound), 0) << output();
+    ASSERT_TRUE(on("before.json"));
+    const e2e::Json button = dump("before.json")["sound"]["button"];
+    ASSERT_FALSE(button.isNull());
+    const std::string tap =
+        "20 tap " + std::to_string(button["x"].number) + " " + std::to_string(button["y"].number) + "\n";
+    ASSERT_EQ(play("--time-url http://127.0.0.1:9 --start prepare:0", sound + tap), 0) << output();
+    EXPECT_TRUE(on("before.json"));
+    EXPECT_FALSE(on("after.json"));
+
+    ASSERT_EQ(play("--time-url http://127.0.0.1:9 --start prepare:0", sound + "20 key m\n"), 0) << output();
+    EXPECT_FALSE(on("before.json")) << "the switch was not kept";
+    EXPECT_TRUE(on("after.json"));
+
+    ASSERT_EQ(play("--time-url http://127.0.0.1:9 --mute --start prepare:0", sound), 0) << output();
+    EXPECT_FALSE(on("before.json"));
+    ASSERT_EQ(play("--time-url http://127.0.0.1:9 --start prepare:0", sound), 0) << output();
+    EXPECT_TRUE(on("before.json")) << "--mute changed the kept switch";
+}
+
+// The main page shows the switch in its top right corner; a game has none.
+TEST_F(ComfortsRun, TheSwitchIsOnTheMainPageAndNotInAGame) {
+    ASSERT_EQ(run("", "260 tap 320 568\n300 dump " + path("main.json") + "\n"), 0) << output();
+    const e2e::Json button = dump("main.json")["sound"]["button"];
+    ASSERT_FALSE(button.isNull());
+    EXPECT_GT(button["x"].number, 540);
+    EXPECT_GT(button["y"].number, 1040);
+    ASSERT_EQ(run("--start game:3", "10 dump " + path("game.json") + "\n"), 0) << output();
+    EXPECT_TRUE(dump("game.json")["sound"]["button"].isNull());
+}
+
+}  // namespace

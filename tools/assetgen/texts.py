@@ -13,6 +13,7 @@ STRINGS = {
     "Common_OK": ("确定", "OK"),
     "Common_RewardOver": ("你获得了 %d 金币！", "You got %d gold!"),
     "Common_Yes": ("是", "Yes"),
+    "Game_TapToGoOn": ("点击继续", "Tap to go on"),
     "Desktop_Leaderboard": ("排行榜", "Leaderboard"),
     "Desktop_NoScores": ("还没有成绩", "No scores yet"),
     "Desktop_SavedTo": ("已保存到 %s", "Saved to %s"),

@@ -73,6 +73,23 @@ def book_icon(s=50):
     return S.draw(s, s, paint)
 
 
+def speaker_icon(s=44, on=True):
+    """A loudspeaker with its waves (on), or struck through (off)."""
+    def paint(c):
+        cone = [(s * .12, s * .36), (s * .3, s * .36), (s * .52, s * .16), (s * .52, s * .84), (s * .3, s * .64),
+                (s * .12, s * .64)]
+        S.shade(c, lambda c: S.poly(c, cone), "white", line=2.4)
+        if on:
+            for r in (0.16, 0.3):
+                for rgb, width in ((S.OUTLINE, 6.5), ((1, 1, 1), 3)):
+                    S.stroke(c, lambda c: c.arc(s * .52, s * .5, s * r, -0.9, 0.9), rgb, width)
+        else:
+            for rgb, width in ((S.OUTLINE, 8), (S.col("red")[1], 4)):
+                S.stroke(c, lambda c: (c.move_to(s * .6, s * .32), c.line_to(s * .9, s * .68)), rgb, width)
+                S.stroke(c, lambda c: (c.move_to(s * .9, s * .32), c.line_to(s * .6, s * .68)), rgb, width)
+    return S.draw(s, s, paint)
+
+
 def lock_icon(w=84, h=100):
     def paint(c):
         S.stroke(c, lambda c: (c.arc(w / 2, h * 0.42, w * 0.26, math.pi, 0)), S.OUTLINE, 13)
@@ -199,6 +216,17 @@ def build_ingame(out):
     _lang_button(a, "sharescore", 260, 92, "orange", "分享成绩", "Share")
     a.add("role_arrow.png", arrow_icon(74, 96, "yellow"))
     a.add("btnstory.png", S.button(84, 80, "purple", icon=book_icon(46), radius=20))
+    # The sound switch: small, for a corner of the main page and the prepare screen's top bar.
+    a.add("btnsound_on.png", S.button(64, 60, "teal", icon=speaker_icon(44, True), radius=16, shadow=3))
+    # The prepare screen's best score: the board's crown and the word; the digits follow at its right.
+    for lang, word in (("cn", "最高分"), ("en", "BEST")):
+        cap = S.caption(word, 24, "#ffd84a", stroke_px=4, shadow=False)
+        crown = crown_icon(32, 27)
+        tag = S.draw(crown.width + cap.width + 6, max(crown.height, cap.height), lambda c: None)
+        tag = S.over_center(tag, crown, crown.width / 2, tag.height / 2)
+        tag = S.over_center(tag, cap, crown.width + 6 + cap.width / 2, tag.height / 2)
+        a.add("best_%s.png" % lang, tag)
+    a.add("btnsound_off.png", S.button(64, 60, "grey", icon=speaker_icon(44, False), radius=16, shadow=3))
     a.add("coin.png", coin(56))
     _lang_button(a, "changegame", 204, 84, "orange", "换游戏", "Games")
     unlock_icon = lock_icon(56, 66)
