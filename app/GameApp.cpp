@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/GameServices.h"
 #include "app/SplashScene.h"
 #include "core/Global.h"
 #include "core/PlayerSettings.h"
@@ -95,6 +96,7 @@ void GameApp::registerDumpFields() {
 }
 
 bool GameApp::applicationDidFinishLaunching() {
+    installGameServices();
     pm::Director* director = pm::Director::getInstance();
     pm::GLView* view = director->getOpenGLView();
     if (!view) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/GameServices.h"
 #include "bench/FrameBatch.h"
 #include "core/Global.h"
 #include "core/Slots.h"
@@ -37,6 +38,7 @@ inline void setUpEngine(int gameIndex) {
     // As at launch: the sounds loaded, the device open (its first open waits on the driver), the
     // in-game atlas added and textures in the game's upload format.
     pm::SimpleAudioEngine::getInstance()->hasDevice();
+    installGameServices();
     Global::GetInstance()->preLoadRes();
     pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(GameCatalogue::atlasName(gameIndex));
     pm::AnimationCache::getInstance()->addAnimationsWithFile(GameCatalogue::animationName(gameIndex));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/CRijndael.h"
+#include "core/FlowServices.h"
 #include "core/Slots.h"
 #include "core/TimeKeeping.h"
 #include "engine/base/Ref.h"
@@ -93,8 +94,12 @@ public:
     // "dd Mon yyyy hh:mm:ss" -> time text, then posts it.
     void resolveNetworkTimeStr(const std::string& text);
 
-    // --- game-over flow, adverts, delayed gold, overlays (screens/GameOverFlow.cpp) ---
+    // --- game-over flow and overlays: forwarders to the services of screens/ and overlays/
+    // (core/GlobalFlow.cpp) ---
 
+    // Installs the flow and the overlay openers (not owned; they live as long as the program).
+    void setGameOverService(GameOverService* service);
+    void setOverlayService(OverlayService* service);
     void showFinBorder(pm::Node* node);
     // The finished run's record: best score, leaderboard, the score paid as gold, the save written.
     // showFinBorder does it; a game left before its board calls it instead.
@@ -107,6 +112,13 @@ public:
     void leaderboardCB(pm::Ref* sender);
     void takeScreenShotCB(pm::Ref* sender);
     void shareSSSch(float dt);
+    void showLayer_store();
+    void showLayer_wheel();
+    void showLayer_story();
+    void showLayer_promote(int page);
+
+    // --- adverts and delayed gold (core/GlobalAdverts.cpp, core/GlobalGold.cpp) ---
+
     // Counts an interstitial opportunity ("changegame", "die", "background").
     void showFullAds(const std::string& reason);
     void showInterstitialLater();
@@ -118,10 +130,6 @@ public:
     void addGoldSch(float dt);
     // Shows gold still on its way at once; nothing is left to save (the app leaving, the page hidden).
     void creditPendingGold();
-    void showLayer_store();
-    void showLayer_wheel();
-    void showLayer_story();
-    void showLayer_promote(int page);
 
     // --- rating (screens/PrepareRewards.cpp) ---
 
@@ -156,6 +164,9 @@ public:
     static Global* m_pInstance;
 
 private:
+    GameOverService* m_pGameOverService = nullptr;  // not owned
+    OverlayService* m_pOverlayService = nullptr;    // not owned
+
     Global();
     ~Global() override;
 };

@@ -1,4 +1,7 @@
-// Global's openers of the store, wheel, story and promotion overlays on the running scene.
+// The openers of the store, wheel, story and promotion overlays on the running scene, behind
+// Global's showLayer_* calls.
+#include "overlays/OverlayOpeners.h"
+
 #include "core/Global.h"
 #include "engine/2d/Node.h"
 #include "engine/2d/Scene.h"
@@ -35,15 +38,19 @@ void openOverlay(int kind, int page) {
 
 }  // namespace
 
-void Global::showLayer_store() {
-    openOverlay(kTagOverlayStore, 0);
-}
-void Global::showLayer_wheel() {
-    openOverlay(kTagOverlayWheel, 0);
-}
-void Global::showLayer_story() {
-    openOverlay(kTagOverlayStory, 0);
-}
-void Global::showLayer_promote(int page) {
-    openOverlay(kTagOverlayPromote, page);
+namespace {
+
+class Openers final : public OverlayService {
+public:
+    void openStore() override { openOverlay(kTagOverlayStore, 0); }
+    void openWheel() override { openOverlay(kTagOverlayWheel, 0); }
+    void openStory() override { openOverlay(kTagOverlayStory, 0); }
+    void openPromote(int page) override { openOverlay(kTagOverlayPromote, page); }
+};
+
+}  // namespace
+
+OverlayService& OverlayOpeners::service() {
+    static Openers openers;
+    return openers;
 }

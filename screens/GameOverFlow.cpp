@@ -1,5 +1,5 @@
-// Global's game-over flow: the title, the gold of the run, the score board and its buttons, and the
-// scene changes that leave a game.
+// The game-over flow behind Global's calls: the title, the gold of the run, the score board and its
+// buttons, and the scene changes that leave a game.
 
 #include <cstdio>
 #include <string>
@@ -116,8 +116,40 @@ const char* medalFor(int score) {
 
 using Band = GameOverFlow::ScreenBand;
 
-void Global::showFinBorder(Node* node) {
-    m_pGameLayer = node;
+namespace {
+
+Global* global() {
+    return Global::GetInstance();
+}
+
+// The flow itself; its state is Global's (the board's layer, label, best slot and leaderboard),
+// which the games and tests read. A Ref so the scheduler can time its steps.
+class Flow final : public pm::Ref, public GameOverService {
+public:
+    void showFinBorder(Node* node) override;
+    void recordRun() override;
+    void gameOverFin() override;
+    void boardOverFin() override;
+    void scoreFinSch(float dt) override;
+    void toPrepareScene() override;
+    void enterChangeGame() override;
+    void showLeaderboard() override;
+    void takeScreenShot() override;
+    void shareScreenShot() override { shareSSSch(0); }
+
+private:
+    void shareSSSch(float dt);
+};
+
+}  // namespace
+
+GameOverService& GameOverFlow::service() {
+    static Flow* flow = new Flow;  // lives as long as the program, as Global does
+    return *flow;
+}
+
+void Flow::showFinBorder(Node* node) {
+    global()->m_pGameLayer = node;
     const Size win = Director::getInstance()->getWinSize();
     const float w = win.width, h = win.height;
     const Band band = GameOverFlow::screenBand();
@@ -149,7 +181,7 @@ void Global::showFinBorder(Node* node) {
         // The amount fades in with its plate instead of showing over an empty space.
         coins->setCascadeOpacityEnabled(true);
         node->addChild(coins, kZTitle);
-        if (LabelAtlas* amount = genFont_medium(decimal(score))) {
+        if (LabelAtlas* amount = global()->genFont_medium(decimal(score))) {
             const Size size = coins->getContentSize();
             amount->setPosition(0.5f * size.width + 12, 0.5f * size.height);
             coins->addChild(amount);
@@ -161,19 +193,19 @@ void Global::showFinBorder(Node* node) {
     recordRun();
 }
 
-void Global::recordRun() {
+void Flow::recordRun() {
     const tGameInfo& game = GameCatalogue::currentGame();
-    m_bestSlot = game.bestSlot;
+    global()->m_bestSlot = game.bestSlot;
     // The record's own index, so a game out of range gets the fallback record's board too.
-    m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
+    global()->m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
 
     const int score = ValueSystem::GetInstance()->getSecureData(kSlotScore);
-    m_bNewRecord = Wallet::recordRun(m_bestSlot, score);
-    Utility::submitScore(score, m_leaderboardId);
+    global()->m_bNewRecord = Wallet::recordRun(global()->m_bestSlot, score);
+    Utility::submitScore(score, global()->m_leaderboardId);
 }
 
-void Global::gameOverFin() {
-    Node* layer = m_pGameLayer;
+void Flow::gameOverFin() {
+    Node* layer = global()->m_pGameLayer;
     if (!layer) return;
     Utility::playSFX("sfx_swooshing", false, 0.8f, 1.0f);
 
@@ -185,7 +217,7 @@ void Global::gameOverFin() {
     board->setPosition(win.width / 2, -100);
     layer->addChild(board, kZBoard);
 
-    if (m_bNewRecord) {
+    if (global()->m_bNewRecord) {
         Sprite* badge = spriteOrEmpty("new.png");
         badge->setPosition(290, 104);
         board->addChild(badge, kZOnBoard);
@@ -196,18 +228,18 @@ void Global::gameOverFin() {
         Sequence::createWithTwoActions(MoveTo::create(0.5f, Vec2(win.width / 2, win.height / 2 + b)),
                                        CallFunc::create([this] { boardOverFin(); })));
 
-    if (LabelAtlas* best = genFont_medium(decimal(store->getSecureData(m_bestSlot)))) {
+    if (LabelAtlas* best = global()->genFont_medium(decimal(store->getSecureData(global()->m_bestSlot)))) {
         best->setAnchorPoint(Vec2(1, 0.5f));
         best->setPosition(390, 64);
         board->addChild(best, kZOnBoard);
     }
 
-    m_pBoardScoreLabel = genFont_medium("0");
-    if (m_pBoardScoreLabel) {
-        m_pBoardScoreLabel->setTag(0);
-        m_pBoardScoreLabel->setAnchorPoint(Vec2(1, 0.5f));
-        m_pBoardScoreLabel->setPosition(390, 146);
-        board->addChild(m_pBoardScoreLabel, kZOnBoard);
+    global()->m_pBoardScoreLabel = global()->genFont_medium("0");
+    if (global()->m_pBoardScoreLabel) {
+        global()->m_pBoardScoreLabel->setTag(0);
+        global()->m_pBoardScoreLabel->setAnchorPoint(Vec2(1, 0.5f));
+        global()->m_pBoardScoreLabel->setPosition(390, 146);
+        board->addChild(global()->m_pBoardScoreLabel, kZOnBoard);
     }
 
     Sprite* medal = spriteOrEmpty(std::string(GameOverFlow::medalFor(score)) + ".png");
@@ -215,14 +247,14 @@ void Global::gameOverFin() {
     board->addChild(medal, kZOnBoard);
 }
 
-void Global::boardOverFin() {
-    Node* layer = m_pGameLayer;
+void Flow::boardOverFin() {
+    Node* layer = global()->m_pGameLayer;
     if (!layer) return;
     const int score = ValueSystem::GetInstance()->getSecureData(kSlotScore);
     if (score > 0) {
         Scheduler* scheduler = Director::getInstance()->getScheduler();
-        scheduler->unschedule(schedule_selector(Global::scoreFinSch), this);
-        scheduler->schedule(schedule_selector(Global::scoreFinSch), this, 0.4f / score,
+        scheduler->unschedule(schedule_selector(Flow::scoreFinSch), this);
+        scheduler->schedule(schedule_selector(Flow::scoreFinSch), this, 0.4f / score,
                             static_cast<unsigned int>(score), 0.0f, false);
     }
 
@@ -237,53 +269,51 @@ void Global::boardOverFin() {
     const float scale = band == Band::C ? 1.0f : band == Band::B ? 0.9f : 0.8f;
 
     addButton(
-        menu, "start.png", [this](Ref* sender) { toPrepareSceneCB(sender); },
-        Vec2(w / 2 - 130, h / 2 - offset), scale);
+        menu, "start.png", [this](Ref*) { toPrepareScene(); }, Vec2(w / 2 - 130, h / 2 - offset), scale);
     addButton(
-        menu, "rank.png", [this](Ref* sender) { leaderboardCB(sender); }, Vec2(w / 2 + 130, h / 2 - offset),
-        scale);
+        menu, "rank.png", [this](Ref*) { showLeaderboard(); }, Vec2(w / 2 + 130, h / 2 - offset), scale);
 
     const float shareOffset = band == Band::C ? 380 : band == Band::B ? 300 : 280;
-    if (ValueSystem::GetInstance()->getSecureData(m_bestSlot) > 0 && Utility::isDateAvail()) {
+    if (ValueSystem::GetInstance()->getSecureData(global()->m_bestSlot) > 0 && Utility::isDateAvail()) {
         addButton(
             menu, Utility::isChinese() ? "sharescore_cn.png" : "sharescore_en.png",
-            [this](Ref* sender) { takeScreenShotCB(sender); }, Vec2(w / 2, h / 2 - shareOffset), scale);
+            [this](Ref*) { takeScreenShot(); }, Vec2(w / 2, h / 2 - shareOffset), scale);
     }
 }
 
-void Global::scoreFinSch(float) {
-    if (!m_pBoardScoreLabel) return;
-    const int count = m_pBoardScoreLabel->getTag() + 1;
-    m_pBoardScoreLabel->setTag(count);
-    m_pBoardScoreLabel->setString(decimal(count - 1));
+void Flow::scoreFinSch(float) {
+    if (!global()->m_pBoardScoreLabel) return;
+    const int count = global()->m_pBoardScoreLabel->getTag() + 1;
+    global()->m_pBoardScoreLabel->setTag(count);
+    global()->m_pBoardScoreLabel->setString(decimal(count - 1));
 }
 
-void Global::toPrepareSceneCB(Ref*) {
+void Flow::toPrepareScene() {
     replaceWithFade(makeScene(&PrepareLayer::createScene));
 }
 
-void Global::enterChangeGame() {
+void Flow::enterChangeGame() {
     replaceWithFade(makeScene(&HelloWorld::createScene));
 }
 
-void Global::leaderboardCB(Ref*) {
-    Utility::showLeaderboard(m_leaderboardId.c_str());
+void Flow::showLeaderboard() {
+    Utility::showLeaderboard(global()->m_leaderboardId.c_str());
 }
 
-void Global::takeScreenShotCB(Ref*) {
-    if (!m_pGameLayer) return;
+void Flow::takeScreenShot() {
+    if (!global()->m_pGameLayer) return;
     const Size win = Director::getInstance()->getWinSize();
     RenderTexture* target = RenderTexture::create(static_cast<int>(win.width), static_cast<int>(win.height));
     if (!target) return;
     target->begin();
-    m_pGameLayer->visit();
+    global()->m_pGameLayer->visit();
     target->end();
     target->saveToFile("camera.png", true);
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    scheduler->schedule(schedule_selector(Global::shareSSSch), this, 0.0f, 0, 1.8f, false);
+    scheduler->schedule(schedule_selector(Flow::shareSSSch), this, 0.0f, 0, 1.8f, false);
 }
 
-void Global::shareSSSch(float) {
-    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Global::shareSSSch), this);
+void Flow::shareSSSch(float) {
+    Director::getInstance()->getScheduler()->unschedule(schedule_selector(Flow::shareSSSch), this);
     Utility::shareScreenshot(FileUtils::getInstance()->getWritablePath() + "camera.png");
 }

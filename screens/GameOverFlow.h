@@ -1,8 +1,13 @@
 #pragma once
 
-// Helpers of the game-over flow that the other screens and tests share; the flow itself is on
-// Global.
+#include "core/FlowServices.h"
+
+// The game-over flow that Global's calls forward to, and its helpers that the other screens and
+// tests share.
 namespace GameOverFlow {
+
+// The flow, installed into Global at launch (installGameServices); lives as long as the program.
+GameOverService& service();
 
 // Screen bands by the frame's height / width: A up to 1.334, B below 1.6, C from 1.6.
 enum class ScreenBand { A, B, C };

@@ -7,6 +7,8 @@ import tempfile
 import unittest
 
 CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "check-layers.py")
+sys.path.insert(0, os.path.dirname(CHECKER))
+symbols = __import__("check-layer-symbols")
 
 
 def run(files, *args):
@@ -105,6 +107,16 @@ class LayerCheckerTest(unittest.TestCase):
         code, out = run(files)
         self.assertEqual(code, 0, out)
         self.assertEqual(out, "")
+
+    def test_a_call_into_a_folder_above_is_reported_and_one_below_is_not(self):
+        defs = {"Global::showFinBorder(pm::Node*)": "core", "GameOverFlow::service()": "screens",
+                "WheelLayer::create()": "overlays"}
+        uses = [("Global.cpp.o", "core", {"GameOverFlow::service()", "Global::showFinBorder(pm::Node*)"}),
+                ("GameApp.cpp.o", "app", {"GameOverFlow::service()", "WheelLayer::create()"}),
+                ("MiniGame.cpp.o", "games", {"Global::showFinBorder(pm::Node*)"})]
+        self.assertEqual(symbols.upward_calls(defs, uses),
+                         ["Global.cpp.o: core/ calls screens/: GameOverFlow::service()"])
+        self.assertEqual(symbols.folder_of("build/CMakeFiles/pellomar_game.dir/core/Global.cpp.o"), "core")
 
     def test_a_missing_root_is_a_usage_error(self):
         done = subprocess.run([sys.executable, CHECKER, "/nonexistent/pellomar"], capture_output=True, text=True)

@@ -1,6 +1,7 @@
 // Global's per-run state, back to what a fresh launch has.
 #pragma once
 
+#include "app/GameServices.h"
 #include "core/Global.h"
 
 namespace testsupport {
@@ -8,6 +9,7 @@ namespace testsupport {
 // The game, role, pending gold and rating, advert counters and periods, the game layer and score
 // board, the intro and the network time; the strings and the save are left alone.
 inline void resetGlobalRunState() {
+    installGameServices();
     Global* global = Global::GetInstance();
     global->m_curGame = 0;
     global->m_roleIndex = 0;
