@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -27,9 +28,9 @@ HttpClient* g_client = nullptr;
 
 char g_deliveryTarget;  // scheduler target of the per-frame delivery
 
-// libcurl and the TLS stack under it are loaded by the first request's client, on the main thread,
-// rather than before the program starts: that linking would come before the first frame, and
-// a launch makes no request.
+// libcurl and the TLS stack under it are loaded by the client's worker when the first request
+// comes, rather than before the program starts (that linking would come before the first frame,
+// and a launch makes no request) or on the main thread (the loading takes about 10 ms).
 struct Curl {
     void* library = nullptr;
     bool tried = false;
@@ -50,9 +51,10 @@ struct Curl {
     decltype(&::curl_slist_append) slist_append = nullptr;
     decltype(&::curl_slist_free_all) slist_free_all = nullptr;
 
-    // Loads and starts the library once; false when it is missing or does not start. The
-    // library stays loaded: TLS stacks do not all survive being unloaded.
-    bool load() {
+    // Loads the library and finds its functions once (the worker's part: the loading is most of
+    // the cost); false when it is missing. The library stays loaded: TLS stacks do not all survive
+    // being unloaded.
+    bool open() {
         if (tried) return library != nullptr;
         tried = true;
         for (const char* name : {"libcurl.so.4", "libcurl-gnutls.so.4", "libcurl.so"}) {
@@ -84,12 +86,19 @@ struct Curl {
         get(multi_info_read, "curl_multi_info_read");
         get(slist_append, "curl_slist_append");
         get(slist_free_all, "curl_slist_free_all");
-        if (!found || global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+        if (!found) {
             log(LogLevel::Error, "http", "libcurl is unusable; requests fail");
-            dlclose(library);
-            library = nullptr;
+            library = nullptr;  // left loaded, never used
         }
         return library != nullptr;
+    }
+
+    // Starts the opened library, on the main thread: its TLS stack registers exit handlers as it
+    // starts, and those must not run while it is still starting on another thread.
+    bool start() {
+        if (global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) return true;
+        log(LogLevel::Error, "http", "libcurl is unusable; requests fail");
+        return false;
     }
 };
 
@@ -97,6 +106,10 @@ Curl& curl() {
     static Curl c;
     return c;
 }
+
+// Held by the worker while it loads the library: a process that ends meanwhile first lets the
+// loading finish.
+std::mutex g_loading;
 
 // Answers are delivered by the running Director's scheduler each frame. Registering again is a
 // no-op, and a Director made anew (tests) gets its own entry. The worker never touches the
@@ -159,17 +172,35 @@ struct HttpClient::Impl {
     std::mutex mutex;
     std::deque<Transfer*> incoming;
     std::deque<Transfer*> done;
-    std::vector<Transfer*> active;  // worker thread only
+    std::condition_variable arrived;  // a request came, or the client stops (before the library)
+    std::vector<Transfer*> active;    // worker thread only
     std::thread worker;
     std::atomic<bool> stop{false};
     std::atomic<int> connectTimeout{10};
     std::atomic<int> readTimeout{10};
-    CURLM* multi = nullptr;
-    size_t pending = 0;  // main thread only
+    std::atomic<CURLM*> multi{nullptr};  // made by the worker
+    std::atomic<bool> opened{false};     // the worker has loaded the library
+    int started = 0;                     // under the mutex: 1 started by the main thread, -1 failed
+    size_t pending = 0;                  // main thread only
 
     void start() {
-        multi = curl().multi_init();
         worker = std::thread([this] { run(); });
+    }
+
+    // Without the library every request is answered as failed, as an unreachable server would be.
+    void failAll() {
+        while (!stop) {
+            std::deque<Transfer*> fresh;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                arrived.wait(lock, [this] { return stop || !incoming.empty(); });
+                fresh.swap(incoming);
+            }
+            for (Transfer* t : fresh) {
+                t->response->setErrorBuffer("no network library");
+                finish(t);
+            }
+        }
     }
 
     void begin(Transfer* t) {
@@ -237,7 +268,35 @@ struct HttpClient::Impl {
         done.push_back(t);
     }
 
+    // The main thread starts the library the worker has opened, on its next delivery or request.
+    void startOpenedLibrary() {
+        if (!opened || started != 0) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            started = curl().start() ? 1 : -1;
+        }
+        arrived.notify_all();
+    }
+
     void run() {
+        std::unique_lock<std::mutex> loading(g_loading);
+        const bool found = curl().open();
+        loading.unlock();
+        if (!found) {
+            failAll();
+            return;
+        }
+        opened = true;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            arrived.wait(lock, [this] { return stop || started != 0; });
+        }
+        if (stop) return;
+        if (started < 0) {
+            failAll();
+            return;
+        }
+        multi = curl().multi_init();
         while (!stop) {
             std::deque<Transfer*> fresh;
             {
@@ -262,13 +321,21 @@ struct HttpClient::Impl {
     }
 
     void wake() {
-        if (multi) curl().multi_wakeup(multi);
+        {
+            std::lock_guard<std::mutex> lock(mutex);  // a worker about to wait sees the request or the stop
+        }
+        arrived.notify_all();
+        if (CURLM* m = multi.load()) curl().multi_wakeup(m);
     }
 };
 
 HttpClient* HttpClient::getInstance() {
     if (!g_client) {
-        curl().load();
+        static const bool once = [] {
+            std::atexit([] { std::lock_guard<std::mutex> wait(g_loading); });
+            return true;
+        }();
+        (void)once;
         g_client = new HttpClient();
     }
     return g_client;
@@ -294,13 +361,13 @@ HttpClient::~HttpClient() {
     for (Transfer* t : all) {
         delete t;
     }
-    if (_impl->multi) curl().multi_cleanup(_impl->multi);
+    if (CURLM* m = _impl->multi.load()) curl().multi_cleanup(m);
 }
 
 void HttpClient::send(HttpRequest* request) {
     if (!request) return;
-    const bool usable = curl().load();
-    if (usable && !_impl->worker.joinable()) _impl->start();
+    if (!_impl->worker.joinable()) _impl->start();
+    _impl->startOpenedLibrary();
     deliverThroughScheduler();
     auto* t = new Transfer;
     t->request = request;
@@ -310,12 +377,6 @@ void HttpClient::send(HttpRequest* request) {
     t->supported = request->getRequestType() == HttpRequest::Type::GET;
     t->headersOnly = request->isHeadersOnly();
     ++_impl->pending;
-    if (!usable) {
-        // Answered as failed on the next frame, as an unreachable server would be.
-        t->response->setErrorBuffer("no network library");
-        _impl->finish(t);
-        return;
-    }
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
         _impl->incoming.push_back(t);
@@ -340,6 +401,7 @@ size_t HttpClient::pendingCount() const {
 }
 
 size_t HttpClient::dispatchResponses() {
+    _impl->startOpenedLibrary();
     std::deque<Transfer*> ready;
     {
         std::lock_guard<std::mutex> lock(_impl->mutex);
