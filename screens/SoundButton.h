@@ -12,7 +12,7 @@ public:
     static SoundButton* create();
     SoundButton();
     ~SoundButton() override;
-    bool init();
+    bool init() override;
 
     // Shows the switch as it is now; observer of the switch's notification.
     void refresh(pm::Ref* sender);

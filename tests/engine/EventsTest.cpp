@@ -185,6 +185,64 @@ TEST_F(EventsTest, EveryKeyboardListenerGetsEveryReleaseAndBackIsSix) {
     EXPECT_EQ(got[1] % 100, 6);
 }
 
+// A finger key touches at the pointer (set by the host, else the last touch) while held, even with
+// a dialog taking the keys; the other keys stay keys, and a release lifts the key's finger even if
+// the key stopped being a finger in between.
+TEST_F(EventsTest, FingerKeysTouchAtThePointerAndOtherKeysStayKeys) {
+    bool enterIsFinger = false;
+    HostHooks::setFingerKeys([&](int key) {
+        return key == int(EventKeyboard::KeyCode::KEY_SPACE) ||
+               (enterIsFinger && key == int(EventKeyboard::KeyCode::KEY_ENTER));
+    });
+    HostHooks::setKeyInterceptor([](int, bool) { return true; });
+    std::vector<Vec2> at;
+    auto* touches = listen(log, "t", true, true);
+    touches->onTouchBegan = [&](Touch* t, Event*) {
+        log.push_back("t:began");
+        at.push_back(t->getLocation());
+        return true;
+    };
+    dispatcher->addEventListenerWithFixedPriority(touches, -1);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [&](EventKeyboard::KeyCode code, Event*) {
+        log.push_back("key" + std::to_string(int(code)));
+    };
+    dispatcher->addEventListenerWithFixedPriority(keys, -1);
+
+    intptr_t id = 0;
+    float x = 100, y = 1036;  // 100 points up from the bottom of the 640 x 1136 frame
+    view->handleTouchesBegin(1, &id, &x, &y);
+    view->handleTouchesEnd(1, &id, &x, &y);
+    log.clear();
+    view->handleKey(EventKeyboard::KeyCode::KEY_SPACE, true);
+    view->handleKey(EventKeyboard::KeyCode::KEY_SPACE, true);  // held: no second finger
+    view->handleKey(EventKeyboard::KeyCode::KEY_SPACE, false);
+    view->handleKey(EventKeyboard::KeyCode::KEY_ENTER, true);  // a key, which the dialog takes
+    EXPECT_EQ(log, (std::vector<std::string>{"t:began", "t:ended"}));
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_FLOAT_EQ(at[1].x, 100);
+    EXPECT_FLOAT_EQ(at[1].y, 100);
+
+    HostHooks::setKeyInterceptor(nullptr);
+    log.clear();
+    enterIsFinger = true;
+    view->setPointer(Vec2(320, 568));
+    view->handleKey(EventKeyboard::KeyCode::KEY_ENTER, true);
+    enterIsFinger = false;
+    view->handleKey(EventKeyboard::KeyCode::KEY_ENTER, false);
+    view->handleKey(EventKeyboard::KeyCode::KEY_TAB, true);
+    EXPECT_EQ(log, (std::vector<std::string>{"t:began", "t:ended", "key8"}));
+    EXPECT_FLOAT_EQ(at.back().y, 568);
+
+    // Held when the app leaves, the finger is cancelled.
+    log.clear();
+    view->handleKey(EventKeyboard::KeyCode::KEY_SPACE, true);
+    view->cancelKeyFingers();
+    view->handleKey(EventKeyboard::KeyCode::KEY_SPACE, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"t:began", "t:cancelled"}));
+    HostHooks::setFingerKeys(nullptr);
+}
+
 TEST_F(EventsTest, TouchLocationsAreDesignPointsFromFramePixels) {
     // A 1280 x 1920 frame: no-border scale 2 (1920 / 1136 < 2), the width fits, the height overflows.
     view->setFrameSize(1280, 1920);
