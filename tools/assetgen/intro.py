@@ -66,6 +66,17 @@ def star_icon(s=60):
     return S.draw(s, s, lambda c: S.shade(c, lambda c: S.star(c, s / 2, s / 2 + 2, s * 0.46, s * 0.2), "gold"))
 
 
+def carousel_arrow(w, h):
+    """The carousel's page arrow: the yellow arrow on a dark navy badge, which the green backdrop
+    cannot swallow, not even while the arrow blinks half faded."""
+    inner = ui.arrow_icon(int(w * 0.78), int(h * 0.62), "yellow")
+
+    def paint(c):
+        S.shade(c, lambda c: S.rrect(c, 3, 3, w - 6, h - 6, w * 0.3), "navy", flat=True)
+    badge = S.over_center(S.draw(w, h, paint), inner, w / 2, h / 2)
+    return S.drop_shadow(badge, 0, 3, 3, 0.35)
+
+
 def build(out):
     a = Atlas("intro1")
     a.add("intrologo_cn.png", ui.logo(560, 300, "十二款一指小游戏"))
@@ -73,7 +84,7 @@ def build(out):
     a.add("intro_start.png", S.caption("TAP TO START · 点击开始", 40, "#ffffff", stroke_px=5))
     a.add("gameselect_cn.png", S.caption("选择游戏", 72, "#ffd84a", stroke_px=8))
     a.add("gameselect_en.png", S.caption("Choose a Game", 68, "#ffd84a", stroke_px=8))
-    a.add("arrow.png", ui.arrow_icon(80, 110, "yellow"))
+    a.add("arrow.png", carousel_arrow(80, 110))
     stars = S.draw(100, 48, lambda c: None)
     for i in range(3):
         stars = S.over_center(stars, star_icon(34), 18 + i * 32, 24)

@@ -60,6 +60,31 @@ def roles(key, frames, which=(1, 2, 3)):
     return ["%s_role%d_%d.png" % (key, r, i) for r in which for i in range(frames)]
 
 
+def alpha_rows(game_n, frame):
+    """The frame's opaque pixels (alpha at least half) as rows of booleans over its source size."""
+    edges(game_n, frame)  # loads the atlas
+    frames, texture = _atlases[game_n]
+    nums = lambda s: [int(float(v)) for v in re.findall(r"-?[\d.]+", s)]
+    x, y, w, h = nums(frames[frame]["frame"])
+    sx, sy, _, _ = nums(frames[frame]["sourceColorRect"])
+    W, H = nums(frames[frame]["sourceSize"])
+    alpha = texture.crop((x, y, x + w, y + h)).getchannel("A")
+    rows = [[False] * W for _ in range(H)]
+    for j in range(h):
+        for i in range(w):
+            rows[j + sy][i + sx] = alpha.getpixel((i, j)) >= 128
+    return rows
+
+
+def row_reach(rows, row):
+    """How far a row's opaque pixels reach left and right of the frame's centre (None: none)."""
+    xs = [i for i, on in enumerate(rows[row]) if on]
+    if not xs:
+        return None
+    half = len(rows[row]) / 2
+    return half - xs[0], xs[-1] + 1 - half
+
+
 def ring(game_n, frame):
     """A square outline's line along the middle row, from the centre: (inner edge, outer edge)."""
     edges(game_n, frame)  # loads the atlas
@@ -99,6 +124,11 @@ class FiguresFillTheirHitReach(unittest.TestCase):
                 self.expect("%s %s" % (key, side), widest(n, roles(key, 3, plain if side == "up" else (1, 2, 3)), side),
                             gap_edge - k["kHitReachY"])
         p = edges(2, "pant_pipe.png")
+        # The reach across holds at every height of the pillar, not only at its cap (below the
+        # cap's rounded corners at the open end).
+        pillar = alpha_rows(2, "pant_pipe.png")
+        narrowest = min(min(r) for r in (row_reach(pillar, j) for j in range(8, len(pillar))) if r)
+        self.expect("pants pipe as wide below its cap", narrowest, p["right"])
         self.expect("pants forward", widest(2, roles("pant", 3), "right"), pants["kHitReachX"] - p["right"])
         self.expect("pants back", widest(2, roles("pant", 3), "left"), pants["kHitReachX"] - p["left"])
         # ... and on the ground at half its frame's height
@@ -107,8 +137,26 @@ class FiguresFillTheirHitReach(unittest.TestCase):
         # Ninja: the deadly strip stands on the obstacle's base; the feet are the anchor.
         spikes = edges(3, "ninja_obstacle.png")
         self.expect("spikes high", spikes["h"] / 2 + spikes["up"], ninja["kStripBottom"] + ninja["kStripHeight"])
-        self.expect("spikes wide", spikes["left"] + spikes["right"], ninja["kStripWidth"])
+        # Across, the feet are sampled the spread either side of the figure's centre: the standing
+        # feet meet the spikes' ends where the samples meet the strip's.
+        stand = alpha_rows(3, "ninja_role1_0.png")
+        soles = [r for r in (row_reach(stand, j) for j in range(len(stand) - 4, len(stand))) if r]
+        death = ninja["kStripWidth"] / 2 + ninja["kFootSpread"]
+        self.expect("spikes meet the front foot", spikes["left"] + max(r[1] for r in soles), death)
+        self.expect("spikes meet the back foot", spikes["right"] + max(r[0] for r in soles), death)
         self.expect("ninja feet", widest(3, roles("ninja", 4), "down"), edges(3, "ninja_role1_0.png")["h"] / 2)
+
+        # Body: only a box about the figure's centre counts, so the shell fills it, corners and
+        # all; legs and head may reach past it.
+        body = constants("Body")
+        half_w, half_h = body["kBodyRoleSize"][0] / 2, body["kBodyRoleSize"][1] / 2
+        for r in (1, 2, 3):
+            rows = alpha_rows(10, "body_role%d_0.png" % r)
+            H, W = len(rows), len(rows[0])
+            inside = [(i, j) for j in range(int(H / 2 - half_h + TOLERANCE), int(H / 2 + half_h - TOLERANCE))
+                      for i in range(int(W / 2 - half_w + TOLERANCE), int(W / 2 + half_w - TOLERANCE))]
+            with self.subTest("body figure %d fills its box" % r):
+                self.assertEqual([p for p in inside if not rows[p[1]][p[0]]], [])
 
         # Escape: the figure is a box, squares are boxes, the squares bounce off the outer line's
         # inner edge and the figure is out where its edge reaches the dashed line's middle.

@@ -47,14 +47,15 @@ BUGS = [
 ]
 
 
-# The game counts only a 24 x 24 box around the figure as touching the path, so the shell is drawn
-# about that size and only the legs and head reach past it.
+# The game counts only a 24 x 24 box around the figure as touching the path, so the shell fills
+# that box, corners and all, centred on the frame, and only the legs and head reach past it.
 BUG_SCALE = 0.7
+SHELL_HALF = 16  # before the scale, outline included: 12 points
 
 
 def bug(p, phase, w=60, h=60):
     """A critter seen from above, heading up the screen."""
-    cx, cy = w / 2, h / 2 + 4
+    cx, cy = w / 2, h / 2 - 2  # the shell's centre, 2 below, is the frame's
 
     def paint(c):
         c.translate(w / 2, h / 2)
@@ -72,7 +73,8 @@ def bug(p, phase, w=60, h=60):
             S.shade(c, lambda c: S.poly(c, [(cx - 4, cy - 24), (cx, cy - 36), (cx + 4, cy - 24)]), "navy", flat=True)
         for sx in (-1, 1):
             S.fill(c, lambda c: S.ellipse(c, cx + sx * 3.5, cy - 21, 2.4, 2.4), (1, 1, 1))
-        S.shade(c, lambda c: S.ellipse(c, cx, cy + 2, 17, 19), p["shell"])
+        S.shade(c, lambda c: S.rrect(c, w / 2 - SHELL_HALF + 1, h / 2 - SHELL_HALF + 1, 2 * SHELL_HALF - 2,
+                                     2 * SHELL_HALF - 2, 6), p["shell"])
         if p.get("turtle"):
             S.stroke(c, lambda c: S.poly(c, [(cx, cy - 8), (cx + 8, cy - 2), (cx + 6, cy + 9), (cx - 6, cy + 9),
                                              (cx - 8, cy - 2)]), S.col("green")[2], 2)

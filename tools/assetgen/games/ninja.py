@@ -53,15 +53,17 @@ def background(night):
     return Y.opaque_bg(w, h, paint)
 
 
-def spikes(w=352, h=28):
+def spikes(w=362, h=28):
     """A low, wide strip of spikes; its base is the bottom edge. The deadly strip reaches 24 above
-    the base and 175 either side, so the tips stand 24 high."""
+    the base, so the tips stand 24 high; across, the game samples the feet 20 either side of the
+    figure's centre and the strip reaches 175 either side of the spikes', so a figure dies where its
+    standing feet (15 either side) meet spikes 180 either side, teeth to the very ends."""
     def paint(c):
         S.shade(c, lambda c: S.rrect(c, 3, h - 12, w - 6, 11, 4), "dark")
-        n = 11
-        step = (w - 16) / n
+        n = 12
+        step = (w - 6) / n
         for i in range(n):
-            x0 = 8 + i * step
+            x0 = 3 + i * step
             S.shade(c, lambda c: S.poly(c, [(x0, h - 10), (x0 + step / 2, h - 23), (x0 + step, h - 10)]), "grey")
     return S.draw(w, h, paint)
 

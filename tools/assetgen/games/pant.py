@@ -46,27 +46,30 @@ def background(t):
 
 
 def pillar(w=132, h=640, colour="tan"):
-    """A rock pillar with a wide capstone at its open (top) end."""
+    """A rock pillar with a capstone at its open (top) end, as wide as the pillar: the figure dies
+    the same distance from it at every height, so the pillar shows that edge all the way down."""
     light, mid, dark = S.col(colour)
+    side = 3
 
     def paint(c):
-        g = cairo.LinearGradient(10, 0, w - 10, 0)
+        g = cairo.LinearGradient(side, 0, w - side, 0)
         g.add_color_stop_rgb(0, *dark)
         g.add_color_stop_rgb(0.3, *light)
         g.add_color_stop_rgb(1, *dark)
-        c.rectangle(12, 40, w - 24, h)
+        c.rectangle(side, 40, w - 2 * side, h)
         c.set_source(g)
         c.fill()
         for y in range(70, h, 46):
-            S.stroke(c, lambda c: (c.move_to(12, y), c.line_to(w - 12, y + 8)), dark, 2.5)
+            S.stroke(c, lambda c: (c.move_to(side, y), c.line_to(w - side, y + 8)), dark, 2.5)
             S.fill(c, lambda c: S.ellipse(c, 40 + (y * 7) % 50, y + 20, 6, 4), dark, 0.6)
-        S.stroke(c, lambda c: (c.move_to(12, 40), c.line_to(12, h + 5), c.move_to(w - 12, 40), c.line_to(w - 12, h + 5)))
+        S.stroke(c, lambda c: (c.move_to(side, 40), c.line_to(side, h + 5), c.move_to(w - side, 40),
+                               c.line_to(w - side, h + 5)))
         S.shade(c, lambda c: S.rrect(c, 2, 2, w - 4, 44, 10), colour)
         S.fill(c, lambda c: S.rrect(c, 14, 8, w - 60, 8, 4), (1, 1, 1), 0.4)
     return S.draw(w, h, paint)
 
 
-# The pillars' caps reach 65 either side of a pair's centre and the gap's edges are 118 from it;
+# The pillars reach 65 either side of a pair's centre all the way down and the gap's edges are 118 from it;
 # the figure dies within 120 across and beyond 100 up or down, and on the ground at half its frame's
 # height. So it flies lying down: 110 long and 38 high, head first, the jets trailing behind.
 FW, FH = 112, 40
