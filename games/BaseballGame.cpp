@@ -21,7 +21,6 @@ using namespace pm;
 namespace {
 
 // Speeds are per second, applied one sixtieth a frame; the elapsed time is ignored on purpose.
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kGravity = 1200;  // points per second squared
 constexpr float kGroundDrop = 220;
 constexpr float kBatterX = 105;

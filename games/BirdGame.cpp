@@ -21,7 +21,7 @@ namespace {
 constexpr float kBackgroundSpeed = 0.33333334f;
 constexpr float kTiltUp = -30.0f;
 constexpr float kTiltMax = 90.0f;
-constexpr float kTiltFollow = 10.0f * (1.0f / 60);
+constexpr float kTiltFollow = 10.0f * MiniGame::kFrameStep;
 constexpr float kGroundDrop = 326;
 constexpr float kFirstPipeLead = 710;
 constexpr float kPipeHalfGap = 100;

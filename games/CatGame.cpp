@@ -22,7 +22,6 @@ using namespace pm;
 namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kJumpSpeedX = 400;      // points per second
 constexpr float kJumpSpeedY = 1000;     // points per second, upwards
 constexpr float kGravity = 36.666668f;  // 2200 points per second squared, per frame

@@ -11,7 +11,6 @@ using namespace pm;
 
 namespace {
 
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kArenaDrop = 80;
 constexpr float kOuterHalf = 300;
 constexpr float kInnerHalf = 250;

@@ -27,7 +27,6 @@ using namespace pm;
 
 namespace {
 
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kImmunity = 1.0f;
 constexpr int kZReady = 2;
 constexpr int kZScore = 4;

@@ -32,6 +32,9 @@ public:
         kStatePlaying = 1,
         kStateOver = 2,
     };
+    // One frame of every game's clock: the games step by frames at 60 a second and ignore the
+    // elapsed time on purpose, so a run replays the same on any machine.
+    static constexpr float kFrameStep = 1.0f / 60;
 
     // A game's HUD settings, named: `tFrameSettings(kGameBird).icon(40, 56)`.
     struct tFrameSettings {

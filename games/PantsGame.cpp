@@ -15,7 +15,6 @@ using namespace pm;
 namespace {
 
 // Motion is per frame at 60 frames a second; the speed itself is in points a second.
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kScrollSpeed = 10.000001f;
 constexpr float kBackgroundSpeed = 0.33333334f;
 constexpr float kThrust = 64;          // speeding up, points a second per frame

@@ -12,11 +12,10 @@ using namespace pm;
 namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kFrameStep = 1.0f / 60;
 constexpr float kRoadSpeed = 20.000002f;
 constexpr float kLaneOffset = 94;
 constexpr float kRoleY = 300;
-constexpr float kSteerFollow = 10.0f * kFrameStep;
+constexpr float kSteerFollow = 10.0f * MiniGame::kFrameStep;
 constexpr int kRowCount = 6;
 constexpr float kFirstRowLead = 220;
 constexpr int kRowGapMin = 300;
