@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Slots.h"
@@ -19,6 +20,8 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
+#include "engine/base/EventDispatcher.h"
+#include "engine/base/EventListener.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/base/Log.h"
@@ -27,6 +30,7 @@
 #include "screens/GameOverFlow.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
+#include "widgets/KeyFocus.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
 
@@ -139,6 +143,8 @@ public:
 
 private:
     void shareSSSch(float dt);
+    // Tab and Enter over the board's buttons.
+    static void addKeyFocus(Node* layer, MenuAdvance* menu);
 };
 
 }  // namespace
@@ -279,6 +285,25 @@ void Flow::boardOverFin() {
             menu, Utility::isChinese() ? "sharescore_cn.png" : "sharescore_en.png",
             [this](Ref*) { takeScreenShot(); }, Vec2(w / 2, h / 2 - shareOffset), scale);
     }
+    addKeyFocus(layer, menu);
+}
+
+void Flow::addKeyFocus(Node* layer, MenuAdvance* menu) {
+    // The board's buttons in their order, play first; Tab and Enter as on the other screens.
+    KeyFocus* focus = KeyFocus::create([menu] {
+        std::vector<MenuItem*> buttons;
+        for (Node* child : menu->getChildren())
+            buttons.push_back(dynamic_cast<MenuItem*>(child));
+        return buttons;
+    });
+    if (!focus) return;
+    layer->addChild(focus, kZTitle);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyPressed = [focus](EventKeyboard::KeyCode key, Event*) {
+        if (key == EventKeyboard::KeyCode::KEY_TAB) focus->next();
+        if (key == EventKeyboard::KeyCode::KEY_ENTER) focus->press();
+    };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, focus);
 }
 
 void Flow::scoreFinSch(float) {

@@ -188,6 +188,16 @@ TEST_F(ComfortsRun, EnterIsTheFingerInAGame) {
     EXPECT_EQ(e2e::playsOf(dump("game.json"), "sfx_wing").size(), 1u);
 }
 
+// Once over, Enter is a key again: on the board it presses play (focused first).
+TEST_F(ComfortsRun, EnterOnTheBoardPlaysAgain) {
+    const std::string script = "5 tap 320 568\n290 dump " + path("board.json") +
+                               "\n300 key enter\n360 dump " + path("after.json") + "\n";
+    ASSERT_EQ(run("--start game:0", script), 0) << output();
+    ASSERT_EQ(dump("board.json")["scene"].text, "BirdGame");
+    ASSERT_EQ(dump("board.json")["game"]["state"].number, 2);
+    EXPECT_EQ(dump("after.json")["scene"].text, "PrepareLayer");
+}
+
 // The switch: tapped on the prepare screen it turns the sound off, a relaunch keeps it off, M
 // turns it on again; --mute silences one run and leaves the kept switch as it was.
 TEST_F(ComfortsRun, TheSoundSwitchIsTappedKeptAndOutrankedByMuteForOneRun) {

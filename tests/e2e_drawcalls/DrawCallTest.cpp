@@ -23,7 +23,7 @@ protected:
 };
 
 // The backdrop's colour, the main page's atlas (watermark, title, arrows, rate button), the rank
-// button from the interface atlas, then every page with its lock.
+// button and the sound switch from the interface atlas, then every page with its lock.
 TEST_F(DrawCallTest, TheCarouselDrawsInFourCallsInEveryBand) {
     for (const char* size : {"640x1136", "768x1024", "640x960"}) {
         const e2e::Json dump = dumpAt(std::string("--size ") + size, "330 tap 320 300\n", 470);
@@ -36,7 +36,7 @@ TEST_F(DrawCallTest, TheCarouselDrawsInFourCallsInEveryBand) {
 class GameDrawCallTest : public DrawCallTest, public ::testing::WithParamInterface<int> {};
 
 // The game's atlas (backgrounds, figure, name plate, hearts, ground), the top bar's colour, the
-// interface atlas (buttons and arrows), the gold digits.
+// interface atlas (buttons, arrows, the sound switch and the best-score tag), the gold and best digits.
 TEST_P(GameDrawCallTest, ThePrepareScreenDrawsInFourCalls) {
     const int game = GetParam();
     const e2e::Json dump = dumpAt("--start prepare:" + std::to_string(game), "", 60);
