@@ -19,6 +19,7 @@
 #include "engine/base/HostHooks.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/renderer/Texture2D.h"
+#include "engine/renderer/TextureCache.h"
 #include "games/GameCatalogue.h"
 #include "games/Scenery.h"
 #include "screens/GameOverFlow.h"
@@ -26,6 +27,11 @@
 #include "widgets/KeyFocus.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
+
+namespace {
+// The atlases of the overlays this screen opens.
+constexpr const char* kOverlayPictures[] = {"wheel.png", "store.png"};
+}  // namespace
 
 PrepareLayer* PrepareLayer::s_pInstance = nullptr;
 
@@ -159,6 +165,8 @@ PrepareLayer::~PrepareLayer() {
         pm::Director::getInstance()->getEventDispatcher()->removeEventListener(m_pKeyListener);
     }
     m_ships.clear();
+    pm::Director::getInstance()->getTextureCache()->forgetPrefetch(
+        {kOverlayPictures[0], kOverlayPictures[1]});
 }
 
 bool PrepareLayer::init() {
@@ -297,6 +305,10 @@ bool PrepareLayer::init() {
     }
     refreshGameUnlock();
     genKeyFocus();
+
+    // The wheel and the store open from here: their pictures decode while the player looks, so the
+    // tap only uploads them.
+    pm::Director::getInstance()->getTextureCache()->prefetch({kOverlayPictures[0], kOverlayPictures[1]});
 
     scheduleUpdate();
     return true;

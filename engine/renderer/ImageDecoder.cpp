@@ -140,6 +140,18 @@ void ImageDecoder::dropOldGuesses() {
     }
 }
 
+void ImageDecoder::forget(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    auto it = _impl->entries.find(path);
+    if (it == _impl->entries.end() || it->second.keep) return;
+    if (it->second.state == State::Decoding) return;  // still among the unkept: dropped later
+    _impl->entries.erase(it);
+    auto& unkept = _impl->unkept;
+    unkept.erase(std::remove(unkept.begin(), unkept.end(), path), unkept.end());
+    auto& queue = _impl->queue;
+    queue.erase(std::remove(queue.begin(), queue.end(), path), queue.end());
+}
+
 ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr<Image>& out) {
     std::unique_lock<std::mutex> lock(_impl->mutex);
     auto it = _impl->entries.find(path);

@@ -23,6 +23,8 @@ public:
     enum class Result { NotRequested, Decoded, Missing, Damaged };
     // The decoded image of a requested path; a path still queued is decoded on the calling thread.
     Result take(const std::string& path, std::shared_ptr<Image>& out);
+    // Drops a request that is not kept; one being decoded is dropped with the next old guesses.
+    void forget(const std::string& path);
     // Bytes of decoded pixels held (kept images and those not yet taken).
     size_t heldBytes() const;
 

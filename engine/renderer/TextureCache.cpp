@@ -49,6 +49,11 @@ void TextureCache::prefetch(const std::vector<std::string>& paths, bool keep) {
     }
 }
 
+void TextureCache::forgetPrefetch(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        _decoder.forget(FileUtils::getInstance()->fullPathForFilename(path));
+}
+
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;

@@ -19,6 +19,9 @@ public:
     // Starts decoding image files off the main thread, so that addImage of one of them later
     // only converts it. Kept images are decoded once for every later visit too.
     void prefetch(const std::vector<std::string>& paths, bool keep = false);
+    // Drops guesses that did not come true (a screen left without opening what it guessed); a
+    // file being decoded is dropped once done.
+    void forgetPrefetch(const std::vector<std::string>& paths);
     // Bytes of decoded pixels waiting in the prefetcher.
     size_t getPrefetchedBytes() const { return _decoder.heldBytes(); }
     // Adds a texture from an image under a key.

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "engine/renderer/TextureCache.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
 #include "platform/desktop/activity/DesktopActivity.h"
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     PlayerSettings::silenceRun(options.mute);
     if (options.reduceMotion >= 0) PlayerSettings::requestReduceMotion(options.reduceMotion == 1, true);
 
+    if (options.startKind == "promote") {
+        // The card opens on the first frames: its picture decodes first, while the game launches.
+        pm::Director::getInstance()->getTextureCache()->prefetch({"promote.png"});
+    }
     if (!options.startKind.empty()) {
         const std::string kind = options.startKind;
         const int index = options.startIndex;

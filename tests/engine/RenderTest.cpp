@@ -265,3 +265,25 @@ TEST_F(RenderTest, GuessesPushedOutOfThePrefetcherStillLoad) {
     }
     EXPECT_EQ(cache->getPrefetchedBytes(), 0u) << "taken guesses hold nothing";
 }
+
+TEST_F(RenderTest, ForgottenGuessesStillLoadAndTheKeptOneStays) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    cache->prefetch({"atlas.png", "digits.png"});
+    cache->prefetch({"spark.png"}, true);
+    cache->forgetPrefetch({"atlas.png", "digits.png", "spark.png"});
+    // A file in the worker's hands at the time goes with the next guesses; the kept one stays.
+    cache->prefetch({"opaque.png"});
+    cache->addImage("opaque.png");
+    ASSERT_NE(cache->addImage("spark.png"), nullptr);
+    const size_t kept = cache->getPrefetchedBytes();
+    EXPECT_GT(kept, 0u);
+    for (const char* f : {"atlas.png", "digits.png"}) {
+        SCOPED_TRACE(f);
+        Image direct;
+        ASSERT_TRUE(direct.initWithImageFile(f));
+        Texture2D* t = cache->addImage(f);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->getPixelsWide(), direct.getWidth());
+    }
+    EXPECT_LE(cache->getPrefetchedBytes(), kept);
+}
