@@ -330,8 +330,12 @@ TEST_F(DesktopProgramTest, WithoutADisplayTheWindowSaysSoAndEndsWith1) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string data = dir + "/data";
-        const std::string command = "env " + c.environment + " XDG_RUNTIME_DIR= timeout 20 " +
-                                    quote(PELLOMAR_BINARY) + " --mute --data-dir " + quote(data) + " 2>&1";
+        // SDL's video start leaks inside libdbus under the leak checker, as in the window test.
+        const std::string suppressions =
+            std::string(__FILE__).substr(0, std::string(__FILE__).rfind('/')) + "/../window/lsan.supp";
+        const std::string command =
+            "env " + c.environment + " XDG_RUNTIME_DIR= LSAN_OPTIONS=suppressions=" + quote(suppressions) +
+            " timeout 20 " + quote(PELLOMAR_BINARY) + " --mute --data-dir " + quote(data) + " 2>&1";
         std::string output;
         FILE* p = popen(command.c_str(), "r");
         ASSERT_NE(p, nullptr);

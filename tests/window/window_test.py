@@ -137,7 +137,7 @@ class Log:
         return False
 
 
-def launch(binary, data, env, extra=()):
+def launch(binary, data, env, extra=(), retried=False):
     path = os.path.join(data, "..", "window.log")
     STEP["log"] = path
     log = open(path, "a")
@@ -149,6 +149,10 @@ def launch(binary, data, env, extra=()):
     wid = ""
     while time.time() < deadline and not wid:
         if proc.poll() is not None:
+            if not retried and proc.returncode == 1:
+                # On a loaded machine SDL has once failed to reach a fresh Xvfb; one more try.
+                print("the program could not open its window (%d); launching once more" % proc.returncode)
+                return launch(binary, data, env, extra, retried=True)
             fail("the program ended at launch with %d" % proc.returncode)
         wid = xdotool(env, "search", "--onlyvisible", "--name", "^Pellomar$").split("\n")[0]
         time.sleep(0.3)
