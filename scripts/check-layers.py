@@ -3,7 +3,8 @@
 folders include only downwards.
 
 A file of the game library may not include an SDL, GL, EGL, curl, Chipmunk or JNI header, the GL
-backend (engine/gl/, the hosts' business), an engine-internal header (a path with /internal/) or a
+backend (engine/gl/, the hosts' business), a service's backend (a folder under engine/audio/ or
+engine/network/, the hosts' choice), an engine-internal header (a path with /internal/) or a
 host header (platform/). Its folders stand in the order core, widgets, games, screens, overlays,
 app: a file may include from its own folder and those before it, never from one after it. Prints
 one line per breach and exits 1 if there is any.
@@ -32,6 +33,7 @@ DEVICE = [
 ]
 PROJECT = [
     (re.compile(r"^engine/gl/"), "the GL backend"),
+    (re.compile(r"^engine/(audio|network)/[^/]+/"), "a service backend"),
     (re.compile(r"^engine/(.+/)?internal/"), "an engine-internal header"),
     (re.compile(r"^platform/"), "a host header"),
 ]

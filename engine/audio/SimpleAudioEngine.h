@@ -4,9 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioBackend.h"
+
 namespace pm {
 
-// Sound effects and one background music track. All calls on the main thread.
+// Sound effects and one background music track over an AudioBackend (SDL_mixer on the desktop,
+// Web Audio on the page, null in tests). All calls on the main thread.
 // Without a usable sound device every call still works and simply makes no sound.
 class SimpleAudioEngine {
 public:
@@ -16,6 +19,8 @@ public:
     static SimpleAudioEngine* getInstance();
     // Stops everything, frees every sound and closes the device.
     static void end();
+    // The backend the next engine opens (a host sets it before the first sound); null when unset.
+    static void setBackendFactory(AudioBackendFactory factory);
 
     // Decodes an effect ahead of time so its first play has no delay.
     void preloadEffect(const std::string& file);
@@ -53,9 +58,9 @@ public:
     bool isMuted() const { return _muted; }
     // Told of every effect play (the file as given and the gain), muted or not.
     void setEffectObserver(EffectObserver observer) { _observer = std::move(observer); }
-    // True when a sound device (possibly the dummy driver) is open.
+    // True when a sound device (possibly a dummy or the null backend) is open.
     bool hasDevice();
-    // Name of the SDL audio driver in use, empty without a device.
+    // Name of the backend's driver in use, empty without a device.
     std::string driverName();
 
     SimpleAudioEngine(const SimpleAudioEngine&) = delete;

@@ -10,6 +10,7 @@
 #include "core/PlayerSettings.h"
 #include "core/TimeKeeping.h"
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/audio/sdl/MixerAudioBackend.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
@@ -107,10 +108,10 @@ int main(int argc, char** argv) {
     }
     files->setWritablePath(options.dataDir);
 
-    if (options.headless && !std::getenv("SDL_AUDIODRIVER")) {
-        // A scripted run makes no sound on the machine it runs on; effects are still played and observed.
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
+    // A scripted run makes no sound on the machine it runs on, unless a driver is named; effects are
+    // still played and observed.
+    if (!options.headless || std::getenv("SDL_AUDIODRIVER"))
+        pm::SimpleAudioEngine::setBackendFactory(pm::createMixerAudioBackend);
     PlayerSettings::silenceRun(options.mute);
     if (options.reduceMotion >= 0) PlayerSettings::requestReduceMotion(options.reduceMotion == 1, true);
 

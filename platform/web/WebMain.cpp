@@ -20,6 +20,7 @@
 #include "core/Global.h"
 #include "core/PlayerSettings.h"
 #include "core/TimeKeeping.h"
+#include "engine/audio/SimpleAudioEngine.h"
 #include "engine/base/Director.h"
 #include "engine/base/Event.h"
 #include "engine/base/FileUtils.h"
@@ -30,6 +31,7 @@
 #include "engine/gl/GLRenderBackend.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/web/WebBackends.h"
 
 namespace {
 
@@ -364,6 +366,7 @@ int main() {
     activity.shareDir = kShareDir;
     activity.deliverShare = downloadShare;
     installDesktopActivity(activity);
+    pm::SimpleAudioEngine::setBackendFactory(pm::createWebAudioBackend);
 
     // The player's system setting speaks for each visit; it is not kept.
     PlayerSettings::requestReduceMotion(pm_page_reduced_motion() != 0, false);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/audio/SimpleAudioEngine.h"
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/sdl/MixerAudioBackend.h"
 #include "engine/base/FileUtils.h"
 
 namespace {
@@ -17,15 +19,20 @@ using pm::SimpleAudioEngine;
 
 const std::string kBeep = std::string(PELLOMAR_TEST_FIXTURES) + "/backend/beep.mp3";  // 0.1 s
 
-// Each test starts from a closed device, opened the way a machine without a sound card opens it.
+// Each test starts from a closed SDL_mixer device, opened the way a machine without a sound card
+// opens it.
 class AudioTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SimpleAudioEngine::end();
+        SimpleAudioEngine::setBackendFactory(pm::createMixerAudioBackend);
         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
         audio = SimpleAudioEngine::getInstance();
     }
-    void TearDown() override { SimpleAudioEngine::end(); }
+    void TearDown() override {
+        SimpleAudioEngine::end();
+        SimpleAudioEngine::setBackendFactory(nullptr);
+    }
 
     bool waitUntilStopped(unsigned id) {
         for (int i = 0; i < 300 && audio->isEffectPlaying(id); ++i) {

@@ -36,6 +36,7 @@ class LayerCheckerTest(unittest.TestCase):
             ("core/Bad.cpp", "#include <jni.h>"),
             ("overlays/Bad.cpp", '#include "engine/physics/internal/PhysicsImpl.h"'),
             ("app/Bad.cpp", '#include "engine/gl/GLRenderBackend.h"'),
+            ("core/Bad.cpp", '#include "engine/audio/sdl/MixerAudioBackend.h"'),
             ("games/deep/Bad.h", '  #  include "platform/desktop/activity/DesktopActivity.h"'),
         ]
         for rel, line in cases:

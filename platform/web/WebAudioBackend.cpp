@@ -2,18 +2,14 @@
 // the page's first click (browsers hold sound back until a gesture) plays are accepted and silent.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <string>
-#include <unordered_set>
 
-#include "engine/audio/SimpleAudioEngine.h"
-#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "platform/web/WebBackends.h"
 
 namespace pm {
 
 namespace {
-
-SimpleAudioEngine* g_instance = nullptr;
 
 // The JS half keeps decoded buffers by path, effects by id and the music track.
 // JS bodies: clang-format would read them as C++.
@@ -127,18 +123,6 @@ EM_JS(void, pm_effect_volume, (int id, float volume), {
     r.volume = volume;
     if (r.gain) r.gain.gain.value = volume;
 });
-EM_JS(void, pm_effect_volume_all, (float scale), {
-    const effects = Module.pmAudio.effects;
-    Object.keys(effects).forEach(function(id) {
-        const r = effects[id];
-        r.volume = r.base * scale;
-        if (r.gain) r.gain.gain.value = r.volume;
-    });
-});
-EM_JS(void, pm_effect_base, (int id, float base), {
-    const r = Module.pmAudio.effects[id];
-    if (r) r.base = base;
-});
 EM_JS(void, pm_effect_stop_all, (), {
     const a = Module.pmAudio;
     Object.keys(a.effects).forEach(function(id) { a.stop(a.effects[id]); });
@@ -147,8 +131,8 @@ EM_JS(void, pm_effect_stop_all, (), {
 EM_JS(int, pm_music_play, (const char* path, int loop, float volume), {
     const a = Module.pmAudio;
     a.stop(a.music);
-    const record = {loop : !!loop, pan : 0, volume : volume};
-    a.music = a.play(record, UTF8ToString(path)) ? record : null;
+    const record = {loop : !!loop, pan : 0, volume : volume, path : UTF8ToString(path)};
+    a.music = a.play(record, record.path) ? record : null;
     return a.music ? 1 : 0;
 });
 EM_JS(void, pm_music_stop, (), {
@@ -176,9 +160,6 @@ EM_JS(void, pm_music_pause, (int pause), {
         a.play(r, r.path);
     }
 });
-EM_JS(void, pm_music_path, (const char* path), {
-    if (Module.pmAudio.music) Module.pmAudio.music.path = UTF8ToString(path);
-});
 EM_JS(int, pm_music_playing, (), {
     const r = Module.pmAudio.music;
     return r && !r.ended && !r.stopped ? 1 : 0;
@@ -191,143 +172,63 @@ EM_JS(void, pm_music_volume, (float volume), {
 });
 // clang-format on
 
-std::string resolve(const std::string& file) {
-    return FileUtils::getInstance()->fullPathForFilename(file);
-}
-
-}  // namespace
-
-struct SimpleAudioEngine::Impl {
-    bool tried = false;
-    bool open = false;
-    unsigned nextId = 1;
-    std::unordered_set<std::string> loaded;
-    std::string musicFile;
-
-    void ensureOpen() {
-        if (tried) return;
-        tried = true;
-        open = pm_audio_open() != 0;
-    }
-};
-
-SimpleAudioEngine* SimpleAudioEngine::getInstance() {
-    if (!g_instance) g_instance = new SimpleAudioEngine();
-    return g_instance;
-}
-
-void SimpleAudioEngine::end() {
-    delete g_instance;
-    g_instance = nullptr;
-}
-
-SimpleAudioEngine::SimpleAudioEngine() : _impl(std::make_unique<Impl>()) {}
-
-SimpleAudioEngine::~SimpleAudioEngine() {
-    if (_impl->open) {
+class WebAudioBackend : public AudioBackend {
+public:
+    bool open() override { return pm_audio_open() != 0; }
+    void close() override {
         pm_effect_stop_all();
         pm_music_stop();
     }
-}
+    std::string driverName() const override { return "webaudio"; }
 
-bool SimpleAudioEngine::hasDevice() {
-    _impl->ensureOpen();
-    return _impl->open;
-}
-
-std::string SimpleAudioEngine::driverName() {
-    return hasDevice() ? "webaudio" : "";
-}
-
-void SimpleAudioEngine::preloadEffect(const std::string& file) {
-    if (file.empty() || !hasDevice()) return;
-    if (pm_audio_preload(resolve(file).c_str())) _impl->loaded.insert(file);
-}
-
-void SimpleAudioEngine::unloadEffect(const std::string& file) {
-    if (!_impl->loaded.erase(file)) return;
-    pm_audio_unload(resolve(file).c_str());
-}
-
-unsigned SimpleAudioEngine::playEffect(const std::string& file, bool loop, float /*pitch*/, float pan,
-                                       float gain) {
-    if (_observer) _observer(file, gain);
-    if (file.empty() || !hasDevice()) return 0;
-    const unsigned id = _impl->nextId++;
-    if (_impl->nextId == 0) _impl->nextId = 1;
-    const float base = std::clamp(gain, 0.0f, 1.0f);
-    if (!pm_effect_play(static_cast<int>(id), resolve(file).c_str(), loop, std::clamp(pan, -1.0f, 1.0f),
-                        _muted ? 0.0f : base * _effectsVolume))
-        return 0;
-    pm_effect_base(static_cast<int>(id), base);
-    _impl->loaded.insert(file);
-    return id;
-}
-
-void SimpleAudioEngine::stopEffect(unsigned id) {
-    if (_impl->open) pm_effect_stop(static_cast<int>(id));
-}
-
-void SimpleAudioEngine::stopAllEffects() {
-    if (_impl->open) pm_effect_stop_all();
-}
-
-bool SimpleAudioEngine::isEffectPlaying(unsigned id) const {
-    return _impl->open && pm_effect_playing(static_cast<int>(id));
-}
-
-bool SimpleAudioEngine::isEffectLoaded(const std::string& file) const {
-    return _impl->loaded.count(file) != 0;
-}
-
-void SimpleAudioEngine::setEffectsVolume(float volume) {
-    _effectsVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (_impl->open) pm_effect_volume_all(_muted ? 0.0f : _effectsVolume);
-}
-
-void SimpleAudioEngine::preloadBackgroundMusic(const std::string& file) {
-    if (file.empty() || !hasDevice()) return;
-    pm_audio_preload(resolve(file).c_str());
-}
-
-void SimpleAudioEngine::playBackgroundMusic(const std::string& file, bool loop) {
-    if (file.empty() || !hasDevice()) return;
-    const std::string path = resolve(file);
-    if (!pm_music_play(path.c_str(), loop, _muted ? 0.0f : _musicVolume)) return;
-    pm_music_path(path.c_str());
-    _impl->musicFile = file;
-}
-
-void SimpleAudioEngine::stopBackgroundMusic(bool releaseData) {
-    if (!_impl->open) return;
-    pm_music_stop();
-    if (releaseData && !_impl->musicFile.empty()) {
-        pm_audio_unload(resolve(_impl->musicFile).c_str());
-        _impl->musicFile.clear();
+    bool loadEffect(const std::string& path) override {
+        if (pm_audio_preload(path.c_str())) return true;
+        log(LogLevel::Warning, "audio", "cannot load effect %s", path.c_str());
+        return false;
     }
-}
+    void unloadEffect(const std::string& path) override { pm_audio_unload(path.c_str()); }
+    bool playEffect(unsigned id, const std::string& path, bool loop, float pan, float volume) override {
+        return pm_effect_play(static_cast<int>(id), path.c_str(), loop, pan, volume) != 0;
+    }
+    void stopEffect(unsigned id) override { pm_effect_stop(static_cast<int>(id)); }
+    void stopAllEffects() override { pm_effect_stop_all(); }
+    bool isEffectPlaying(unsigned id) const override { return pm_effect_playing(static_cast<int>(id)) != 0; }
+    void setEffectVolume(unsigned id, float volume) override {
+        pm_effect_volume(static_cast<int>(id), volume);
+    }
 
-void SimpleAudioEngine::pauseBackgroundMusic() {
-    if (_impl->open) pm_music_pause(1);
-}
+    // The browser decodes the track as it would an effect; playing it stops the one before.
+    bool loadMusic(const std::string& path) override {
+        if (!pm_audio_preload(path.c_str())) {
+            log(LogLevel::Warning, "audio", "cannot load music %s", path.c_str());
+            return false;
+        }
+        pm_music_stop();
+        _music = path;
+        return true;
+    }
+    void playMusic(bool loop, float volume) override {
+        if (!_music.empty()) pm_music_play(_music.c_str(), loop, volume);
+    }
+    void stopMusic(bool release) override {
+        pm_music_stop();
+        if (!release || _music.empty()) return;
+        pm_audio_unload(_music.c_str());
+        _music.clear();
+    }
+    void pauseMusic() override { pm_music_pause(1); }
+    void resumeMusic() override { pm_music_pause(0); }
+    bool isMusicPlaying() const override { return pm_music_playing() != 0; }
+    void setMusicVolume(float volume) override { pm_music_volume(volume); }
 
-void SimpleAudioEngine::resumeBackgroundMusic() {
-    if (_impl->open) pm_music_pause(0);
-}
+private:
+    std::string _music;  // the track's path
+};
 
-bool SimpleAudioEngine::isBackgroundMusicPlaying() const {
-    return _impl->open && pm_music_playing();
-}
+}  // namespace
 
-void SimpleAudioEngine::setBackgroundMusicVolume(float volume) {
-    _musicVolume = std::clamp(volume, 0.0f, 1.0f);
-    if (_impl->open) pm_music_volume(_muted ? 0.0f : _musicVolume);
-}
-
-void SimpleAudioEngine::setMuted(bool muted) {
-    _muted = muted;
-    setEffectsVolume(_effectsVolume);
-    setBackgroundMusicVolume(_musicVolume);
+std::unique_ptr<AudioBackend> createWebAudioBackend() {
+    return std::make_unique<WebAudioBackend>();
 }
 
 }  // namespace pm
