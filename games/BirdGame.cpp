@@ -48,7 +48,7 @@ bool BirdGame::init() {
     m_pBackground1 = spriteOrEmpty(background);
     m_pBackground2 = spriteOrEmpty(background);
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    strip().lay(m_pBackground1, m_pBackground2);
+    windowStrip(ScrollAxis::X).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -58,7 +58,7 @@ bool BirdGame::init() {
     m_pGround1 = spriteOrEmpty("bird_ground.png");
     m_pGround2 = spriteOrEmpty("bird_ground.png");
     m_pGround1->setPosition(0.5f * w, m_groundY + 3);
-    strip().lay(m_pGround1, m_pGround2);
+    windowStrip(ScrollAxis::X).lay(m_pGround1, m_pGround2);
     for (Sprite* piece : {m_pGround1, m_pGround2}) {
         piece->setAnchorPoint(Vec2(0.5f, 1));
         setSpriteFilter(piece, false);
@@ -131,14 +131,10 @@ void BirdGame::dieSoundCB(float) {
     Utility::playSFX("sfx_die", false, 0.8f, 1.0f);
 }
 
-TwinStrip BirdGame::strip() const {
-    return TwinStrip(ScrollAxis::X, m_winSize.width);
-}
-
 void BirdGame::update(float) {
     if (m_state != kStateOver) {
-        strip().scroll(m_pGround1, m_pGround2, kScrollSpeed);
-        strip().scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+        windowStrip(ScrollAxis::X).scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        windowStrip(ScrollAxis::X).scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
     }
     if (m_state == kStateReady) return;
 

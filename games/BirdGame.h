@@ -43,8 +43,6 @@ public:
 private:
     // A gap centre drawn at random.
     int randomGapY() const;
-    // The ground and the background: two pieces a window wide, one point overlapped.
-    TwinStrip strip() const;
     void movePipes();
     void moveBird();
     void checkGround();

@@ -44,7 +44,7 @@ bool BodyGame::init() {
     m_pBackground1 = spriteOrEmpty("body_bg.png");
     m_pBackground2 = spriteOrEmpty("body_bg.png");
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    TwinStrip(ScrollAxis::Y, h).lay(m_pBackground1, m_pBackground2);
+    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -192,7 +192,7 @@ void BodyGame::onTouchMoved(Touch* touch, Event*) {
 }
 
 void BodyGame::scroll() {
-    TwinStrip(ScrollAxis::Y, m_winSize.height).scroll(m_pBackground1, m_pBackground2, kScrollSpeed);
+    windowStrip(ScrollAxis::Y).scroll(m_pBackground1, m_pBackground2, kScrollSpeed);
 
     // The grids wrap a whole grid late, not half a window: a grid is refilled only once it is
     // wholly below the window, out of sight.

@@ -10,6 +10,7 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Director.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -152,7 +153,7 @@ bool CloudGame::init() {
     m_pBackground1 = spriteOrEmpty("cloud_bg.png");
     m_pBackground2 = spriteOrEmpty("cloud_bg.png");
     m_pBackground1->setPosition(pct(w, 50), pct(h, 50));
-    m_pBackground2->setPosition(pct(w, 50), pct(h, 50) + h - 1);
+    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
     for (Sprite* tile : {m_pBackground1, m_pBackground2}) {
         tile->setScale(2.0f);
         setSpriteFilter(tile, false);
@@ -299,14 +300,7 @@ void CloudGame::moveAirborne() {
 }
 
 void CloudGame::scrollWorld(float scroll) {
-    const float h = m_winSize.height;
-    m_pBackground1->setPositionY(m_pBackground1->getPositionY() - scroll);
-    m_pBackground2->setPositionY(m_pBackground2->getPositionY() - scroll);
-    if (m_pBackground1->getPositionY() < -pct(h, 50)) {
-        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
-    } else if (m_pBackground2->getPositionY() < -pct(h, 50)) {
-        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
-    }
+    windowStrip(ScrollAxis::Y).scroll(m_pBackground1, m_pBackground2, scroll);
 
     if (m_pGround) {
         m_pGround->setPositionY(m_pGround->getPositionY() - scroll);

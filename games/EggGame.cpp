@@ -8,6 +8,7 @@
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -56,7 +57,7 @@ bool EggGame::init() {
     m_pBackground1 = spriteOrEmpty("egg_bg.png");
     m_pBackground2 = spriteOrEmpty("egg_bg.png");
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    m_pBackground2->setPosition(0.5f * w, 0.5f * h + h - 1);
+    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -147,14 +148,7 @@ void EggGame::deathMotion() {
 }
 
 void EggGame::scrollBackground() {
-    const float h = m_winSize.height;
-    m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kBackgroundSpeed);
-    m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kBackgroundSpeed);
-    if (m_pBackground1->getPositionY() < -0.5f * h) {
-        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
-    } else if (m_pBackground2->getPositionY() < -0.5f * h) {
-        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
-    }
+    windowStrip(ScrollAxis::Y).scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
 }
 
 void EggGame::update(float) {

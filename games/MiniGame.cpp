@@ -220,6 +220,10 @@ void MiniGame::addPoint() {
     Global::GetInstance()->addValueToSecureData(kSlotScore, 1);
 }
 
+TwinStrip MiniGame::windowStrip(ScrollAxis axis) const {
+    return TwinStrip(axis, axis == ScrollAxis::X ? m_winSize.width : m_winSize.height);
+}
+
 PhysicsWorld* MiniGame::getPhysicsWorld() const {
     auto* scene = dynamic_cast<PhysicsScene*>(getParent());
     return scene ? scene->getPhysicsWorld() : nullptr;

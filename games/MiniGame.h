@@ -10,6 +10,7 @@
 #include "engine/base/Event.h"
 #include "engine/base/EventListener.h"
 #include "engine/physics/PhysicsScene.h"
+#include "games/Scenery.h"
 
 namespace pm {
 class Sprite;
@@ -127,6 +128,8 @@ protected:
     void addPoint();
     // The physics world of the scene holding this layer, or null.
     pm::PhysicsWorld* getPhysicsWorld() const;
+    // Two copies of a picture as far apart as the window is long along `axis`.
+    TwinStrip windowStrip(ScrollAxis axis) const;
 
     // The pieces of a hit, in the frame's order. A game overrides the ones it does differently.
     // Whether a hit counts now: not once over, nor while immune.

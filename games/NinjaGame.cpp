@@ -56,7 +56,7 @@ bool NinjaGame::init() {
     m_pBackground1 = spriteOrEmpty(background);
     m_pBackground2 = spriteOrEmpty(background);
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    m_pBackground2->setPosition(0.5f * w + w - 1, 0.5f * h);
+    windowStrip(ScrollAxis::X).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, true);
@@ -66,7 +66,7 @@ bool NinjaGame::init() {
     m_pGround1 = spriteOrEmpty("ninja_ground.png");
     m_pGround2 = spriteOrEmpty("ninja_ground.png");
     m_pGround1->setPosition(0.5f * w, m_groundY + kGroundArtLift);
-    m_pGround2->setPosition(0.5f * w + w - 1, m_pGround1->getPositionY());
+    windowStrip(ScrollAxis::X).lay(m_pGround1, m_pGround2);
     for (Sprite* piece : {m_pGround1, m_pGround2}) {
         piece->setAnchorPoint(Vec2(0.5f, 1));
         setSpriteFilter(piece, false);
@@ -121,9 +121,8 @@ void NinjaGame::deathMotion() {
 
 void NinjaGame::update(float) {
     if (m_state != kStateOver) {
-        const TwinStrip strip(ScrollAxis::X, m_winSize.width);
-        strip.scroll(m_pGround1, m_pGround2, kScrollSpeed);
-        strip.scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
+        windowStrip(ScrollAxis::X).scroll(m_pGround1, m_pGround2, kScrollSpeed);
+        windowStrip(ScrollAxis::X).scroll(m_pBackground1, m_pBackground2, kBackgroundSpeed);
     }
     if (m_state != kStatePlaying) return;
 

@@ -5,6 +5,7 @@
 #include "engine/2d/Sprite.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -47,7 +48,7 @@ bool RaceGame::init() {
     m_pBackground1 = spriteOrEmpty("race_bg.png");
     m_pBackground2 = spriteOrEmpty("race_bg.png");
     m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    m_pBackground2->setPosition(0.5f * w, 0.5f * h + h - 1);
+    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
     for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
         piece->setScale(2.0f);
         setSpriteFilter(piece, false);
@@ -125,14 +126,7 @@ void RaceGame::update(float) {
 }
 
 void RaceGame::scrollRoad() {
-    const float h = m_winSize.height;
-    m_pBackground1->setPositionY(m_pBackground1->getPositionY() - kRoadSpeed);
-    m_pBackground2->setPositionY(m_pBackground2->getPositionY() - kRoadSpeed);
-    if (m_pBackground1->getPositionY() < -0.5f * h) {
-        m_pBackground1->setPositionY(m_pBackground2->getPositionY() + h - 1);
-    } else if (m_pBackground2->getPositionY() < -0.5f * h) {
-        m_pBackground2->setPositionY(m_pBackground1->getPositionY() + h - 1);
-    }
+    windowStrip(ScrollAxis::Y).scroll(m_pBackground1, m_pBackground2, kRoadSpeed);
 }
 
 void RaceGame::steer() {
