@@ -39,8 +39,10 @@ namespace {
 constexpr float kSceneFade = 0.6f;
 constexpr const char* kIntroAtlases[] = {"intro1.plist", "intro2.plist"};
 constexpr int kArrowPriority = -2;
-// The sound switch's corner: the top right, clear of the title in every band.
-constexpr float kSoundInset = 44;
+// The sound switch: at the right edge, above the right arrow and below the title, the one place
+// that no band's title, page, arrows or buttons cover (the title reaches the corners).
+constexpr float kSoundFromRight = 40;
+constexpr float kSoundAboveCentre = 200;
 constexpr int kZFocus = 1000;
 
 const char* lang() {
@@ -223,10 +225,7 @@ void HelloWorld::gotoMainPage() {
     soundMenu->m_fixedPriority = kArrowPriority;
     m_pSoundButton = SoundButton::create();
     if (m_pSoundButton) {
-        const pm::Vec2 origin = pm::Director::getInstance()->getVisibleOrigin();
-        const pm::Size visible = pm::Director::getInstance()->getVisibleSize();
-        m_pSoundButton->setPosition(origin.x + visible.width - kSoundInset,
-                                    origin.y + visible.height - kSoundInset);
+        m_pSoundButton->setPosition(w - kSoundFromRight, h / 2 + kSoundAboveCentre);
         soundMenu->addChild(m_pSoundButton);
     }
     addChild(soundMenu);

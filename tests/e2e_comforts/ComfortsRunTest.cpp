@@ -224,13 +224,13 @@ TEST_F(ComfortsRun, TheSoundSwitchIsTappedKeptAndOutrankedByMuteForOneRun) {
     EXPECT_TRUE(on("before.json")) << "--mute changed the kept switch";
 }
 
-// The main page shows the switch in its top right corner; a game has none.
+// The main page shows the switch at its right edge, above the arrow; a game has none.
 TEST_F(ComfortsRun, TheSwitchIsOnTheMainPageAndNotInAGame) {
     ASSERT_EQ(run("", "260 tap 320 568\n300 dump " + path("main.json") + "\n"), 0) << output();
     const e2e::Json button = dump("main.json")["sound"]["button"];
     ASSERT_FALSE(button.isNull());
-    EXPECT_GT(button["x"].number, 540);
-    EXPECT_GT(button["y"].number, 1040);
+    EXPECT_GT(button["x"].number, 560);
+    EXPECT_GT(button["y"].number, 700);
     ASSERT_EQ(run("--start game:3", "10 dump " + path("game.json") + "\n"), 0) << output();
     EXPECT_TRUE(dump("game.json")["sound"]["button"].isNull());
 }

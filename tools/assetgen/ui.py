@@ -216,8 +216,10 @@ def build_ingame(out):
     _lang_button(a, "sharescore", 260, 92, "orange", "分享成绩", "Share")
     a.add("role_arrow.png", arrow_icon(74, 96, "yellow"))
     a.add("btnstory.png", S.button(84, 80, "purple", icon=book_icon(46), radius=20))
-    # The sound switch: small, for a corner of the main page and the prepare screen's top bar.
-    a.add("btnsound_on.png", S.button(64, 60, "teal", icon=speaker_icon(44, True), radius=16, shadow=3))
+    # The sound switch: small enough for the main page's strip between the pages' right edge (560)
+    # and the window's, and for the prepare screen's top bar.
+    a.add("btnsound_on.png", S.button(56, 52, "teal", icon=speaker_icon(40, True), radius=14, shadow=3))
+    a.add("btnsound_off.png", S.button(56, 52, "grey", icon=speaker_icon(40, False), radius=14, shadow=3))
     # The prepare screen's best score: the board's crown and the word; the digits follow at its right.
     for lang, word in (("cn", "最高分"), ("en", "BEST")):
         cap = S.caption(word, 24, "#ffd84a", stroke_px=4, shadow=False)
@@ -226,7 +228,6 @@ def build_ingame(out):
         tag = S.over_center(tag, crown, crown.width / 2, tag.height / 2)
         tag = S.over_center(tag, cap, crown.width + 6 + cap.width / 2, tag.height / 2)
         a.add("best_%s.png" % lang, tag)
-    a.add("btnsound_off.png", S.button(64, 60, "grey", icon=speaker_icon(44, False), radius=16, shadow=3))
     a.add("coin.png", coin(56))
     _lang_button(a, "changegame", 204, 84, "orange", "换游戏", "Games")
     unlock_icon = lock_icon(56, 66)

@@ -18,6 +18,7 @@
 #include "games/GameCatalogue.h"
 #include "screens/HelloWorld.h"
 #include "screens/PrepareLayer.h"
+#include "screens/SoundButton.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "widgets/MenuAdvance.h"
 #include "widgets/MenuItemSpritePro.h"
@@ -211,6 +212,8 @@ TEST_F(ShapeCrowdingTest, PrepareButtonsAreWholeAndApartOnEveryShape) {
             }
             ASSERT_EQ(buttons.size(), 1u) << "the gold coin";
             buttons.push_back({"gold count", worldBox(layer->getGoldLabel())});
+            buttons.push_back({"sound switch", worldBox(layer->getSoundButton())});
+            buttons.push_back({"best score", worldBox(layer->getBestLabel())});
             for (MenuItemSpritePro* item : {layer->getStartItem(), layer->getUnlockGameItem()}) {
                 if (item->isVisible())
                     buttons.push_back(
@@ -242,6 +245,16 @@ TEST_F(ShapeCrowdingTest, MainPageButtonsAreWholeAndApartOnEveryShape) {
         for (pm::Node* button : page->getRateMenu()->getChildren())
             buttons.push_back({"rate or rank", worldBox(button)});
         ASSERT_EQ(buttons.size(), 2u);
+        buttons.push_back({"sound switch", worldBox(page->getSoundButton())});
+        // The switch's corner is clear of the title too.
+        pm::SpriteFrame* title =
+            pm::SpriteFrameCache::getInstance()->getSpriteFrameByName("gameselect_en.png");
+        for (pm::Node* child : page->getChildren()) {
+            auto* sprite = dynamic_cast<pm::Sprite*>(child);
+            if (sprite && title && sprite->isFrameDisplayed(title))
+                buttons.push_back({"title", worldBox(sprite)});
+        }
+        ASSERT_EQ(buttons.size(), 4u) << "the title";
         expectInsideAndApart(buttons);
         // The arrows' art reaches 9 points past the design's sides in every band; they keep clear of
         // the buttons all the same.
