@@ -134,7 +134,7 @@ private:
             _pending.erase(pending);
             _busy = true;
             lock.unlock();
-            const bool ok = writeAtomically(path, bytes.data(), bytes.size());
+            const bool ok = unchanged(path, bytes) || writeAndNote(path, bytes);
             lock.lock();
             _busy = false;
             if (!ok) {
@@ -145,6 +145,34 @@ private:
         }
     }
 
+    // What this writer last put in a file, and the file it made. Asking again for the same bytes
+    // (a quit after nothing changed) writes nothing, unless the file is no longer the one written.
+    struct Written {
+        std::string bytes;
+        struct stat file;
+    };
+
+    static bool sameFile(const struct stat& a, const struct stat& b) {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+    }
+
+    bool unchanged(const std::string& path, const std::string& bytes) {
+        auto it = _written.find(path);
+        struct stat now;
+        return it != _written.end() && it->second.bytes == bytes && ::stat(path.c_str(), &now) == 0 &&
+               sameFile(now, it->second.file);
+    }
+
+    bool writeAndNote(const std::string& path, const std::string& bytes) {
+        _written.erase(path);
+        if (!writeAtomically(path, bytes.data(), bytes.size())) return false;
+        struct stat file;
+        if (::stat(path.c_str(), &file) == 0) _written[path] = Written{bytes, file};
+        return true;
+    }
+
+    std::unordered_map<std::string, Written> _written;  // the worker's own
     std::mutex _mutex;
     std::condition_variable _changed;
     std::deque<std::string> _order;

@@ -448,6 +448,7 @@ TEST_F(ValueSystemTest, AWriteThatCannotSaveCallsTheHandler) {
     EXPECT_EQ(failures, 0);
     // The new file cannot be made beside the old one, as in a full or read-only folder.
     ASSERT_EQ(::mkdir((savePath() + ".tmp").c_str(), 0755), 0);
+    store->setSecureData(kSlotGold, store->getSecureData(kSlotGold) + 1);  // a save with news
     store->write();
     pm::FileUtils::getInstance()->waitForWrites();
     store->checkWrites();

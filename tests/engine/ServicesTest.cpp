@@ -1,4 +1,5 @@
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <climits>
@@ -235,6 +236,19 @@ TEST_F(ServicesTest, LaterWritesLandAndTheLatestOfAFileWins) {
     EXPECT_EQ(fileText(a), "49");
     EXPECT_EQ(fileText(b), "b");
     EXPECT_FALSE(fu->isFileExist(a + ".tmp"));
+
+    // The same bytes again leave the file as it is (a quit after nothing changed waits for no
+    // disk), but a file removed or replaced since is written again.
+    struct stat before, after;
+    ASSERT_EQ(::stat(a.c_str(), &before), 0);
+    fu->writeDataToFileLater(a, "49");
+    ASSERT_TRUE(fu->waitForWrites());
+    ASSERT_EQ(::stat(a.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten";
+    std::remove(a.c_str());
+    fu->writeDataToFileLater(a, "49");
+    ASSERT_TRUE(fu->waitForWrites());
+    EXPECT_EQ(fileText(a), "49");
 
     // A failed write is reported once, by the next wait.
     ASSERT_TRUE(fu->createDirectory(b + ".tmp"));
