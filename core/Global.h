@@ -155,6 +155,8 @@ public:
     std::string m_leaderboardId;
     int32_t m_bestSlot = 0;
     bool m_bNewRecord = false;
+    // The run is a demo the game plays itself: it writes no best score and pays no gold.
+    bool m_bDemoRun = false;
     pm::LabelAtlas* m_pBoardScoreLabel = nullptr;  // not owned
     bool m_bIntroDone = false;
     // Wide enough for a Date after January 2038, and for days of elapsed time added a frame at a time.

@@ -34,13 +34,8 @@ constexpr int kSpinLow = 800;  // degrees per second
 constexpr int kSpinHigh = 2000;
 constexpr int kBombChance = 19;         // draws 0..19 of 0..100 are bombs
 constexpr float kThrowInterval = 1.4f;  // seconds
-constexpr float kSwingDelay = 0.1f;     // touch to judgement
 constexpr float kSwingLength = 0.5f;    // touch to the next swing
 constexpr float kSwingFrameTime = 0.02f;
-constexpr Vec2 kHitPointOffset{20, -10};  // from the batter
-constexpr float kBombReach = 72;
-constexpr float kBallReach = 48;
-constexpr float kCleanReach = 24;
 constexpr float kLeaveMargin = 30;
 constexpr Vec2 kMissOffset{50, 90};  // from the batter
 constexpr float kMissRise = 40;

@@ -13,6 +13,14 @@ class Animate;
 // that gets by costs a life, a struck bomb ends the run whatever lives are left.
 class BaseballGame : public MiniGame {
 public:
+    // The swing: judged this long after the touch, at this point from the batter, by horizontal distance
+    // alone.
+    static constexpr float kSwingDelay = 0.1f;           // touch to judgement
+    static constexpr pm::Vec2 kHitPointOffset{20, -10};  // from the batter
+    static constexpr float kBombReach = 72;
+    static constexpr float kBallReach = 48;
+    static constexpr float kCleanReach = 24;
+
     static pm::Scene* createScene() { return createSceneOf<BaseballGame>(); }
     static BaseballGame* create() { return createOf<BaseballGame>(); }
 

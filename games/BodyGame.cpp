@@ -18,7 +18,6 @@ const Size BodyGame::kBodyCellSize(70, 70);
 
 namespace {
 
-constexpr float kScrollSpeed = 3.0000002f;  // points a frame, world and background alike
 constexpr float kRoleY = 200;
 constexpr float kFirstScoreDelay = 2.0f;  // seconds
 constexpr float kScorePeriod = 1.0f;

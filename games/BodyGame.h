@@ -9,6 +9,9 @@
 // take turns, the rows one overflows opening the next, so the path never ends.
 class BodyGame : public MiniGame {
 public:
+    // The rules of the scroll, per frame: the grids and the background alike.
+    static constexpr float kScrollSpeed = 3.0000002f;  // points a frame, world and background alike
+
     static const pm::Size kBodyRoleSize;
     static constexpr int kBodyGridColumns = 11;
     static constexpr int kBodyGridRows = 50;

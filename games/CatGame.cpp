@@ -22,20 +22,12 @@ using namespace pm;
 namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kJumpSpeedX = 400;      // points per second
-constexpr float kJumpSpeedY = 1000;     // points per second, upwards
-constexpr float kGravity = 36.666668f;  // 2200 points per second squared, per frame
-constexpr float kDegToRad = 0.017453292f;
-constexpr float kCatchReach2 = 7396;  // 86 points, squared
-constexpr float kCatchBeyond = 14;    // the catch point lies this far past the lamp's bottom
-constexpr float kHoldTime = 4.0f;     // seconds on a lamp before the shock
+constexpr float kHoldTime = 4.0f;  // seconds on a lamp before the shock
 constexpr float kReviveHoldTime = 6.0f;
 constexpr float kFlickerFrom = 1.0f;  // seconds left when the lamp starts to flicker
 constexpr float kHoldFollow = 4;      // scroll toward the hold x, per second
-constexpr float kSwingPull = 8;       // degrees per second per degree of tilt
 constexpr float kTiltFollow = 10;     // per second
 constexpr float kTiltMax = 30;
-constexpr float kFallOut = -80;  // below this the figure is lost
 constexpr float kLightSpacing = 420;
 constexpr float kLightAnchorY = 0.92f;
 constexpr float kMaxRise = 30;  // a recycled lamp hangs at most this much higher
@@ -186,6 +178,13 @@ Sprite* CatGame::replaceRole(Node* parent, const Vec2& at, int z) {
     return m_pRole;
 }
 
+std::string CatGame::jumpFrameName() const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%s_role%d_jump.png", getSettings().key,
+                  Global::GetInstance()->m_roleIndex + 1);
+    return name;
+}
+
 bool CatGame::onTouchBegan(Touch*, Event*) {
     if (m_state == kStateOver || startPlaying()) return true;
     if (m_jumping || m_blockTouch) return true;
@@ -195,10 +194,7 @@ bool CatGame::onTouchBegan(Touch*, Event*) {
     m_speedY = kJumpSpeedY;
     const Vec2 at = rolePosition();
     if (m_pRole) m_pRole->removeFromParentAndCleanup(true);
-    char name[64];
-    std::snprintf(name, sizeof name, "%s_role%d_jump.png", getSettings().key,
-                  Global::GetInstance()->m_roleIndex + 1);
-    m_pRole = spriteOrEmpty(name);
+    m_pRole = spriteOrEmpty(jumpFrameName());
     m_pRole->setPosition(at);
     addChild(m_pRole, kZRole);
     m_jumping = true;

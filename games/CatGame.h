@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/2d/Sprite.h"
@@ -11,6 +12,17 @@
 // rightmost lamp it reached, or on the starting box.
 class CatGame : public MiniGame {
 public:
+    // The rules of the leap, per frame: its speeds (points a second), the fall, the catch under a lamp, the
+    // lamps' swing and where a fall is lost.
+    static constexpr float kJumpSpeedX = 400;      // points per second
+    static constexpr float kJumpSpeedY = 1000;     // points per second, upwards
+    static constexpr float kGravity = 36.666668f;  // 2200 points per second squared, per frame
+    static constexpr float kDegToRad = 0.017453292f;
+    static constexpr float kCatchReach2 = 7396;  // 86 points, squared
+    static constexpr float kCatchBeyond = 14;    // the catch point lies this far past the lamp's bottom
+    static constexpr float kSwingPull = 8;       // degrees per second per degree of tilt
+    static constexpr float kFallOut = -80;       // below this the figure is lost
+
     static pm::Scene* createScene() { return createSceneOf<CatGame>(); }
     static CatGame* create() { return createOf<CatGame>(); }
 
@@ -34,6 +46,8 @@ public:
     void fadeLayerCB(pm::Node* node);
     void resetBlockTouchSch(float dt);
 
+    // The frame the figure shows in flight.
+    std::string jumpFrameName() const;
     // A lamp reached and not yet recycled.
     static bool isCaught(const pm::Node* light);
 

@@ -18,19 +18,11 @@ using namespace pm;
 namespace {
 
 // The game's amounts are per frame at 60 frames a second; only the rows use the real frame time.
-constexpr float kJumpSpeed = 2000;      // points per second, upwards
-constexpr float kGravity = 100.00001f;  // 6000 points per second squared, per frame
 constexpr float kRowSpacing = 300;
-constexpr float kGroundDrop = 280;   // ground line below the window centre
-constexpr float kScrollAbove = 230;  // above the ground line + this, a rise scrolls the world
-constexpr float kFallOut = -180;     // below this the figure is lost
+constexpr float kGroundDrop = 280;  // ground line below the window centre
+constexpr float kFallOut = -180;    // below this the figure is lost
 constexpr float kGroundGone = -200;
 constexpr float kRowGone = -80;
-constexpr float kReach = 600;     // a jump lands only on a row less than this above
-constexpr float kEdge = 30;       // a standing figure is held this far inside the screen
-constexpr float kLandBelow = -2;  // the feet may be this far below the line, and
-constexpr float kLandAbove = 8;   // less than this above it
-constexpr float kCloudHalf = 55;
 constexpr float kCloudWrap = 200;  // a cloud this far off screen comes round again
 
 constexpr int kRowCount = 12;
@@ -101,9 +93,10 @@ void CloudPlatform::update(float dt) {
 
 bool CloudPlatform::isCollideOn(const Vec2& point) const {
     const float dy = point.y - getPositionY();
-    if (dy < kLandBelow || dy >= kLandAbove) return false;
+    if (dy < CloudGame::kLandBelow || dy >= CloudGame::kLandAbove) return false;
     for (Sprite* cloud : m_clouds) {
-        if (point.x > cloud->getPositionX() - kCloudHalf && point.x < cloud->getPositionX() + kCloudHalf)
+        if (point.x > cloud->getPositionX() - CloudGame::kCloudHalf &&
+            point.x < cloud->getPositionX() + CloudGame::kCloudHalf)
             return true;
     }
     return false;
@@ -116,7 +109,7 @@ Sprite* CloudPlatform::getFirstCloud() const {
     float bestDistance = pct(w, 50);
     for (Sprite* cloud : m_clouds) {
         const float x = cloud->getPositionX();
-        if (x <= kEdge || x >= w - kEdge) continue;
+        if (x <= CloudGame::kEdge || x >= w - CloudGame::kEdge) continue;
         const float distance = std::fabs(x - entry);
         if (distance < bestDistance) {
             best = cloud;

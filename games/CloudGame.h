@@ -44,6 +44,17 @@ private:
 // the screen costs a life and puts it back on a cloud of the row it last stood on.
 class CloudGame : public MiniGame {
 public:
+    // The rules of the jump, per frame: the kick, the fall, where a rise scrolls the world, how far above a
+    // row may be reached and the band above a row's line the feet land in.
+    static constexpr float kJumpSpeed = 2000;      // points per second, upwards
+    static constexpr float kGravity = 100.00001f;  // 6000 points per second squared, per frame
+    static constexpr float kScrollAbove = 230;     // above the ground line + this, a rise scrolls the world
+    static constexpr float kReach = 600;           // a jump lands only on a row less than this above
+    static constexpr float kLandBelow = -2;        // the feet may be this far below the line, and
+    static constexpr float kLandAbove = 8;         // less than this above it
+    static constexpr float kCloudHalf = 55;
+    static constexpr float kEdge = 30;  // a standing figure is held this far inside the screen
+
     static pm::Scene* createScene() { return createSceneOf<CloudGame>(); }
     static CloudGame* create() { return createOf<CloudGame>(); }
 

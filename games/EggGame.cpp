@@ -17,7 +17,6 @@ namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
 constexpr float kBackgroundSpeed = 0.33333334f;
-constexpr float kFallSpeed = 3.6666667f;
 constexpr float kRoleDrop = 300;
 constexpr float kIconScale = 0.4f;
 constexpr int kPipeCount = 9;
@@ -26,8 +25,6 @@ constexpr float kFirstPipeLead = 200;
 constexpr float kPipeSpacing = 396;
 constexpr float kPipeRecycleY = -50;
 constexpr float kPipeHalfGap = 56.6f;
-constexpr float kHitReachY = 104;
-constexpr float kHitToleranceX = 8.35f;
 constexpr float kScoreLead = 18;
 constexpr float kDragTop = 10;  // above the window's top edge
 constexpr float kDragBottom = -8;

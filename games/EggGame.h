@@ -6,6 +6,12 @@
 // is dragged through every gap; a pair reached scores, a pair met off its gap costs a life.
 class EggGame : public MiniGame {
 public:
+    // The rules of the fall, per frame: the pipes' speed and how near a pair's gap the egg must be while the
+    // pair is within reach.
+    static constexpr float kFallSpeed = 3.6666667f;
+    static constexpr float kHitReachY = 104;
+    static constexpr float kHitToleranceX = 8.35f;
+
     static pm::Scene* createScene() { return createSceneOf<EggGame>(); }
     static EggGame* create() { return createOf<EggGame>(); }
 

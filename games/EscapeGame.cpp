@@ -14,13 +14,8 @@ namespace {
 constexpr float kArenaDrop = 80;
 constexpr float kOuterHalf = 300;
 constexpr float kInnerHalf = 250;
-constexpr float kSquareHalf = 32;     // squares collide as 64 x 64 whatever the art
-constexpr float kRoleHalf = 25;       // the figure collides as 50 x 50
-constexpr float kRoleMargin = 50;     // the figure's centre stays this far inside the inner box
-constexpr float kSquareInset = 20;    // squares start this far inside the inner box's corners
-constexpr int kFirstSpeed = 200;      // times the direction's length (about 1.166)
-constexpr int kBounceSpeedMin = 280;  // points per second, drawn at each bounce
-constexpr int kBounceSpeedMax = 580;
+constexpr float kSquareInset = 20;      // squares start this far inside the inner box's corners
+constexpr int kFirstSpeed = 200;        // times the direction's length (about 1.166)
 constexpr float kStarParallax = -0.1f;  // of the drag
 constexpr float kScorePeriod = 2.0f;    // seconds
 constexpr float kFlashFade = 0.1f;

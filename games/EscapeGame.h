@@ -9,6 +9,16 @@
 // inner box's edge costs a life; every two seconds survived scores.
 class EscapeGame : public MiniGame {
 public:
+    // A square's new speed at each bounce is drawn from these, points a second.
+    static constexpr int kBounceSpeedMin = 280;  // points per second, drawn at each bounce
+    static constexpr int kBounceSpeedMax = 580;
+
+    // The sizes the hits are judged by: squares collide as 64 x 64, the figure as 50 x 50, and the figure's
+    // centre stays this far inside the inner box.
+    static constexpr float kSquareHalf = 32;  // squares collide as 64 x 64 whatever the art
+    static constexpr float kRoleHalf = 25;    // the figure collides as 50 x 50
+    static constexpr float kRoleMargin = 50;  // the figure's centre stays this far inside the inner box
+
     // One obstacle, held by value.
     struct tSquare {
         pm::Sprite* pSprite = nullptr;  // child of the game layer

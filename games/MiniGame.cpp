@@ -326,6 +326,7 @@ void MiniGame::dieOverCB(Node* node) {
     if (m_bRunRecorded) return;  // left already: no board for a game on its way out
     m_bRunRecorded = true;
     if (m_pScoreLabel) m_pScoreLabel->setVisible(false);
+    Global::GetInstance()->m_bDemoRun = m_bDemo;
     Global::GetInstance()->showFinBorder(this);
 }
 
@@ -337,6 +338,7 @@ void MiniGame::onExit() {
 void MiniGame::recordRunIfLeft() {
     if (m_state != kStateOver || m_bRunRecorded) return;
     m_bRunRecorded = true;
+    Global::GetInstance()->m_bDemoRun = m_bDemo;
     Global::GetInstance()->recordRun();
 }
 

@@ -104,6 +104,9 @@ public:
     static int score();
     // The game in the running scene (or the one a fade leads to), or null.
     static MiniGame* runningGame();
+    // A demo run, played by a bot for show: its end writes no best score and pays no gold.
+    void setDemo(bool demo) { m_bDemo = demo; }
+    bool isDemo() const { return m_bDemo; }
     // The members of the game's own model for the dump's "world"; none by default.
     virtual void dumpWorld(WorldWriter&) const {}
 
@@ -181,6 +184,7 @@ private:
     tFrameSettings m_settings;
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
     bool m_bRunRecorded = false;  // by the board or on leaving: once per run
+    bool m_bDemo = false;
 
     // The pause: the world and its scene stopped, the prompt in front taking the touch that ends it.
     void endPause();

@@ -15,24 +15,13 @@ using namespace pm;
 namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kScrollSpeed = 6.666667f;
 constexpr float kBackgroundSpeed = 0.33333334f;
-constexpr float kGravity = 0.61333334f;
-constexpr float kJumpSpeed = 20.2f;
 constexpr float kGroundDrop = 326;
 constexpr float kGroundArtLift = 6;
 constexpr float kPipeLift = 3;
 constexpr float kFirstPipeLead = 600;
-constexpr float kPipeSpacing = 1280;
-constexpr float kPipeRecycleX = -180;
-constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
+constexpr Recycler kPipes(ScrollAxis::X, NinjaGame::kPipeRecycleX, NinjaGame::kPipeSpacing);
 // The deadly strip, from its obstacle's origin.
-constexpr float kStripLeft = -175;
-constexpr float kStripBottom = -6;
-constexpr float kStripWidth = 350;
-constexpr float kStripHeight = 30;
-constexpr float kHitReachX = 200;
-constexpr float kFootSpread = 20;
 constexpr float kScoreLag = 179;
 constexpr float kDeathJumpTime = 0.8f;
 constexpr float kDeathJumpInset = 8;

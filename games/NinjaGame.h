@@ -7,6 +7,20 @@
 // costs a life.
 class NinjaGame : public MiniGame {
 public:
+    // The rules of the run, per frame: the scroll, the fall, a jump's kick, the obstacles' recycling and the
+    // deadly strip at the feet.
+    static constexpr float kScrollSpeed = 6.666667f;
+    static constexpr float kGravity = 0.61333334f;
+    static constexpr float kJumpSpeed = 20.2f;
+    static constexpr float kPipeSpacing = 1280;
+    static constexpr float kPipeRecycleX = -180;
+    static constexpr float kStripLeft = -175;
+    static constexpr float kStripBottom = -6;
+    static constexpr float kStripWidth = 350;
+    static constexpr float kStripHeight = 30;
+    static constexpr float kHitReachX = 200;
+    static constexpr float kFootSpread = 20;
+
     static pm::Scene* createScene() { return createSceneOf<NinjaGame>(); }
     static NinjaGame* create() { return createOf<NinjaGame>(); }
 

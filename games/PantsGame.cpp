@@ -15,22 +15,14 @@ using namespace pm;
 namespace {
 
 // Motion is per frame at 60 frames a second; the speed itself is in points a second.
-constexpr float kScrollSpeed = 10.000001f;
 constexpr float kBackgroundSpeed = 0.33333334f;
-constexpr float kThrust = 64;          // speeding up, points a second per frame
-constexpr float kThrustReverse = 128;  // turning round is twice as quick
 constexpr float kTiltUp = -30.0f;
 constexpr float kTiltDown = 20.0f;
 constexpr float kTiltSpeedScale = 500;
-constexpr float kCeilingLead = 100;
 constexpr float kGroundDrop = 400;
 constexpr float kFirstPipeLead = 1000;
-constexpr float kPipeSpacing = 1200;
-constexpr float kPipeRecycleX = -60;
-constexpr Recycler kPipes(ScrollAxis::X, kPipeRecycleX, kPipeSpacing);
+constexpr Recycler kPipes(ScrollAxis::X, PantsGame::kPipeRecycleX, PantsGame::kPipeSpacing);
 constexpr float kPipeHalfGap = 120;
-constexpr float kHitReachX = 120;
-constexpr float kHitReachY = 100;
 constexpr float kScoreLead = 8;
 constexpr float kDeathJumpTime = 0.9f;
 constexpr float kDeathJumpY = -120;

@@ -7,6 +7,17 @@
 // is lifted it speeds downwards; a pair's gap passed scores, a pipe or the ground costs a life.
 class PantsGame : public MiniGame {
 public:
+    // The rules of flight, per frame: the scroll, the thrust held and let go (points a second), the pipes'
+    // recycling and how near a pipe's centre the figure may come.
+    static constexpr float kScrollSpeed = 10.000001f;
+    static constexpr float kThrust = 64;          // speeding up, points a second per frame
+    static constexpr float kThrustReverse = 128;  // turning round is twice as quick
+    static constexpr float kCeilingLead = 100;
+    static constexpr float kPipeSpacing = 1200;
+    static constexpr float kPipeRecycleX = -60;
+    static constexpr float kHitReachX = 120;
+    static constexpr float kHitReachY = 100;
+
     static pm::Scene* createScene() { return createSceneOf<PantsGame>(); }
     static PantsGame* create() { return createOf<PantsGame>(); }
 

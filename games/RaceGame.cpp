@@ -13,8 +13,6 @@ using namespace pm;
 namespace {
 
 // Every amount is per frame at 60 frames a second; the elapsed time is ignored on purpose.
-constexpr float kRoadSpeed = 20.000002f;
-constexpr float kLaneOffset = 94;
 constexpr float kRoleY = 300;
 constexpr float kSteerFollow = 10.0f * MiniGame::kFrameStep;
 constexpr int kRowCount = 6;
@@ -22,7 +20,6 @@ constexpr float kFirstRowLead = 220;
 constexpr int kRowGapMin = 300;
 constexpr int kRowGapMax = 800;
 constexpr float kRowRecycleY = -120;
-constexpr float kHitReach = 210;  // a car this far above the player's base, exclusive
 constexpr float kFirstPointTime = 2.0f;
 constexpr float kPointTime = 1.0f;
 // Lanes tend to alternate: the same lane again when the draw out of 0..100 beats this.

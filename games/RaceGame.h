@@ -6,6 +6,12 @@
 // a touch switches lanes, a car in the same lane costs a life, each second survived scores.
 class RaceGame : public MiniGame {
 public:
+    // The rules of the road, per frame: its speed, the lanes either side of the middle and how far above the
+    // car's base an oncoming one hits.
+    static constexpr float kRoadSpeed = 20.000002f;
+    static constexpr float kLaneOffset = 94;
+    static constexpr float kHitReach = 210;  // a car this far above the player's base, exclusive
+
     static pm::Scene* createScene() { return createSceneOf<RaceGame>(); }
     static RaceGame* create() { return createOf<RaceGame>(); }
 

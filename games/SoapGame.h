@@ -12,6 +12,11 @@ class PhysicsContact;
 // The only game on a physics scene: walls, floor and bubble are bodies of the scene's world.
 class SoapGame : public MiniGame {
 public:
+    // A tap on the bubble keeps this share of its speed and kicks it sideways by this much a point of offset
+    // from the centre.
+    static constexpr float kKickSide = 40;  // per point of offset from the centre
+    static constexpr float kKeepSpeed = 0.25f;
+
     // A physics scene holding a new game layer.
     static pm::Scene* createScene() { return createSceneOf<SoapGame, pm::PhysicsScene>(); }
     static SoapGame* create() { return createOf<SoapGame>(); }

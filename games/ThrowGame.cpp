@@ -17,14 +17,10 @@ const float ThrowGame::kSlowBasketSpeeds[3] = {300, 350, 400};
 
 namespace {
 
-constexpr float kGravity = 66.666672f;  // points a second, lost each frame (4000 a second squared)
-constexpr float kBasketDrop = 300;      // the rim below the window's middle
-constexpr int kBasketSpeed = 500;       // points a second, most baskets
+constexpr float kBasketDrop = 300;  // the rim below the window's middle
+constexpr int kBasketSpeed = 500;   // points a second, most baskets
 constexpr float kBasketStartLead = 256;
-constexpr float kGoneX = -128;     // baskets and ship groups
-constexpr float kCatchDepth = 64;  // above the rim
-constexpr float kCatchReach = 64;  // either side of the basket's centre
-constexpr float kLostY = -64;
+constexpr float kGoneX = -128;  // baskets and ship groups
 constexpr float kPipeRise = 95;
 constexpr float kWaitRise = 160;
 constexpr float kEntranceTime = 0.3f;

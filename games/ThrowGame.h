@@ -7,6 +7,13 @@
 // per basket. Every second to fourth basket is a slow one; ships drift behind.
 class ThrowGame : public MiniGame {
 public:
+    // The rules of the drop: the fall (points a second lost a frame) and the catch window above the rim and
+    // either side of the basket's centre.
+    static constexpr float kGravity = 66.666672f;  // points a second, lost each frame (4000 a second squared)
+    static constexpr float kCatchDepth = 64;       // above the rim
+    static constexpr float kCatchReach = 64;       // either side of the basket's centre
+    static constexpr float kLostY = -64;
+
     // The figure's situation, in its node tag.
     static constexpr int kTagRoleWaiting = -10;
     static constexpr int kTagRoleFalling = 10;

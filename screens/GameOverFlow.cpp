@@ -206,6 +206,8 @@ void Flow::recordRun() {
     global()->m_leaderboardId = GameCatalogue::leaderboardId(static_cast<int>(&game - kGameInfoTable));
 
     const int score = ValueSystem::GetInstance()->getSecureData(kSlotScore);
+    global()->m_bNewRecord = false;
+    if (global()->m_bDemoRun) return;
     global()->m_bNewRecord = Wallet::recordRun(global()->m_bestSlot, score);
     Utility::submitScore(score, global()->m_leaderboardId);
 }

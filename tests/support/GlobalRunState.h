@@ -24,6 +24,7 @@ inline void resetGlobalRunState() {
     global->m_bInGame = false;
     global->m_pGameLayer = nullptr;
     global->m_bNewRecord = false;
+    global->m_bDemoRun = false;
     global->m_pBoardScoreLabel = nullptr;
     global->m_bIntroDone = false;
     global->m_netSeconds = 0;
