@@ -17,6 +17,7 @@
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/network/HttpClient.h"
+#include "games/GameBot.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/headless/HeadlessRunner.h"
 
@@ -148,11 +149,19 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
         };
     }
 
+    // The bot plays as a player would: its runs count as theirs.
+    std::unique_ptr<BotPilot> pilot;
+    if (options.bot) {
+        pilot = std::make_unique<BotPilot>();
+        run.beforeFrame = [&pilot](int) { pilot->beforeFrame(); };
+    }
+
     if (!options.timeUrl.empty()) awaitAnswersEachFrame();
     pm::HeadlessRunner runner(app, run);
     int code = runner.run();
     if (code != 0 && !runner.error().empty()) std::fprintf(stderr, "pellomar: %s\n", runner.error().c_str());
 
+    pilot.reset();
     if (beforeTeardown) beforeTeardown(code);
     // Scenes and caches go while their textures' context still exists.
     pm::Director::destroyInstance();

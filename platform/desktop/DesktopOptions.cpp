@@ -115,6 +115,10 @@ const std::vector<DesktopOptionDoc>& desktopOptionDocs() {
         {"--start", "prepare:N", "open game N's prepare screen after the launch (N from 0)", false},
         {"--start", "game:N", "open game N itself after the launch", false},
         {"--start", "promote:N", "open the main page with promotion card N on it", false},
+        {"--bot", "",
+         "the game running plays itself from its ready prompt (a window: a demo, handed back by any touch or "
+         "key, that keeps no best score and pays no gold)",
+         false},
         {"--version", "", "print the version", false},
         {"--help", "", "show this text", false},
         {"--headless", "", "run without a window (frame size default 640x1136)", true},
@@ -205,6 +209,9 @@ bool parseDesktopOptions(int argc, const char* const* argv, DesktopOptions& out,
         } else if (arg == "--version") {
             if (!noValue()) return false;
             out.version = true;
+        } else if (arg == "--bot") {
+            if (!noValue()) return false;
+            out.bot = true;
         } else if (arg == "--mute") {
             if (!noValue()) return false;
             out.mute = true;

@@ -20,6 +20,7 @@ struct DesktopOptions {
     std::string timeUrl;        // where the network time is asked for; empty: the build setting
     bool noTimeServer = false;  // --time-url none: the network time is asked of nobody
     bool fullscreen = false;
+    bool bot = false;  // --bot: the game plays itself
     bool help = false;
     bool version = false;
     pm::LogLevel logLevel = pm::LogLevel::Info;  // --log-level

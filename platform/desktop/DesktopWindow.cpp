@@ -19,6 +19,7 @@
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/renderer/Image.h"
+#include "games/GameBot.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/headless/HeadlessRunner.h"
@@ -86,8 +87,9 @@ void setWindowIcon(SDL_Window* window) {
 
 class WindowHost {
 public:
-    WindowHost(pm::Application& app, pm::GLContext& context, pm::GLRenderBackend& backend, pm::GLView* view)
-        : _app(app), _context(context), _backend(backend), _view(view) {
+    WindowHost(pm::Application& app, pm::GLContext& context, pm::GLRenderBackend& backend, pm::GLView* view,
+               BotPilot* demo)
+        : _app(app), _context(context), _backend(backend), _view(view), _demo(demo) {
         SDL_GetWindowSize(window(), &_windowed.width, &_windowed.height);
     }
 
@@ -116,6 +118,7 @@ public:
             while (SDL_PollEvent(&event))
                 handle(event);
             if (_quit || director->isAnimationStopped()) continue;
+            if (_demo) _demo->beforeFrame();
             director->mainLoop();
             if (pm::getLogLevel() == pm::LogLevel::Debug) noteScene();
             _context.swap();
@@ -158,6 +161,7 @@ private:
     }
 
     void touch(int phase, intptr_t id, float x, float y) {
+        handBack();
         const intptr_t ids[1] = {id};
         const float xs[1] = {x};
         const float ys[1] = {y};
@@ -203,6 +207,11 @@ private:
         } else {
             _app.applicationWillEnterForeground();
         }
+    }
+
+    // The player's first touch or key ends the demo: the bot lets go, the game is theirs.
+    void handBack() {
+        if (_demo) _demo->handBack();
     }
 
     // A key's finger touches at the mouse pointer, so every game plays from the keyboard.
@@ -298,6 +307,7 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
+                if (e.type == SDL_KEYDOWN) handBack();
                 if (isBackKey(e.key.keysym.sym)) {
                     _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
                 } else if (e.type == SDL_KEYDOWN && isFullscreenKey(e.key.keysym)) {
@@ -323,6 +333,7 @@ private:
     pm::GLContext& _context;
     pm::GLRenderBackend& _backend;
     pm::GLView* _view;
+    BotPilot* _demo;  // null without --bot
     std::map<SDL_FingerID, intptr_t> _fingers;
     std::map<intptr_t, pm::Vec2> _lastAt;  // touches down, by id
     WindowState _windowed;
@@ -415,7 +426,9 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
     int code = 1;
     pm::seedRandom(launchSeed(options));
     if (app.applicationDidFinishLaunching()) {
-        WindowHost host(app, *context, *backend, view);
+        std::unique_ptr<BotPilot> demo;
+        if (options.bot) demo = std::make_unique<BotPilot>(GameBot::kDefaultDelay, true);
+        WindowHost host(app, *context, *backend, view, demo.get());
         if (options.fullscreen) host.setFullscreen(true);
         code = host.run();
         // A size given on the command line is for that run only.

@@ -385,6 +385,7 @@ int HeadlessRunner::run() {
         size_t begin = next;
         while (next < commands.size() && commands[next].frame == _frame)
             ++next;
+        if (_options.beforeFrame) _options.beforeFrame(_frame);
         // The main thread's own time, input handling included: a frame waiting for an image the
         // splash's worker is still decoding (which a paced window never does) does not count, the
         // decode's share does.

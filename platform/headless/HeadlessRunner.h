@@ -58,6 +58,8 @@ public:
         // Runs after the launch, before the first frame: a host finishes its drawing set-up here,
         // so that it overlaps the launch. False ends the run with exit code 1 and the reason.
         std::function<bool(std::string& error)> beforeFirstFrame;
+        // Runs before each frame's script input, outside its timing: a bot's look and its touches.
+        std::function<void(int frame)> beforeFrame;
     };
 
     // The runner does not own the app.

@@ -57,3 +57,55 @@ INSTANTIATE_TEST_SUITE_P(Games, BotPlay, ::testing::ValuesIn(kCases),
                          });
 
 }  // namespace
+
+namespace {
+
+class PilotTest : public gametest::PlayTest {
+protected:
+    // Plays the race with `pilot` until it has `points`, then lets the car crash and the board
+    // come up.
+    void playAndCrash(BotPilot& pilot, int points) {
+        startGame<MiniGame>(kGameRace);
+        for (int i = 0; i < 60 * 60 && MiniGame::score() < points; ++i) {
+            pilot.beforeFrame();
+            step();
+        }
+        ASSERT_EQ(MiniGame::score(), points);
+        pilot.handBack();
+        ASSERT_GT(
+            stepUntil([] { return MiniGame::runningGame()->getState() == MiniGame::kStateOver; }, 60 * 60),
+            0);
+        step(120);
+    }
+};
+
+TEST_F(PilotTest, ADemoRunKeepsNoBestScoreAndPaysNoGold) {
+    BotPilot demo(GameBot::kDefaultDelay, true);
+    playAndCrash(demo, 5);
+    EXPECT_TRUE(MiniGame::runningGame()->isDemo());
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kGameInfoTable[kGameRace].bestSlot), 0);
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 1000);
+}
+
+TEST_F(PilotTest, APlayingRunCountsAsThePlayers) {
+    BotPilot pilot;
+    playAndCrash(pilot, 5);
+    EXPECT_FALSE(MiniGame::runningGame()->isDemo());
+    const int score = MiniGame::score();
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kGameInfoTable[kGameRace].bestSlot), score);
+    EXPECT_EQ(ValueSystem::GetInstance()->getSecureData(kSlotGold), 1000 + score);
+}
+
+TEST_F(PilotTest, HandedBackItTouchesNothingMore) {
+    BotPilot pilot;
+    startGame<MiniGame>(kGameRace);
+    pilot.handBack();
+    for (int i = 0; i < 120; ++i) {
+        pilot.beforeFrame();
+        step();
+    }
+    EXPECT_EQ(MiniGame::runningGame()->getState(), MiniGame::kStateReady);
+    EXPECT_FALSE(pilot.isFlying());
+}
+
+}  // namespace
