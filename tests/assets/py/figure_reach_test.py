@@ -25,7 +25,7 @@ def constants(game):
     out = {}
     for name, value in re.findall(r"constexpr (?:float|int) (k\w+) = (-?[\d.]+)f?;", text):
         out[name] = float(value)
-    for name, x, y in re.findall(r"(?:constexpr Vec2 |const Size \w+::)(k\w+)[{(](-?[\d.]+)f?, (-?[\d.]+)f?[})]", text):
+    for name, x, y in re.findall(r"(?:constexpr (?:pm::)?Vec2 |const Size \w+::)(k\w+)[{(](-?[\d.]+)f?, (-?[\d.]+)f?[})]", text):
         out[name] = (float(x), float(y))
     return out
 
