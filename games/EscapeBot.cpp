@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kFingerSpeed = 120;  // points a frame at most: a quick flick
 constexpr float kGrid = 16;          // between the places weighed
-constexpr int kAhead = 20;           // frames foreseen
+constexpr int kAhead = 28;           // frames foreseen
 constexpr int kGuesses = 3;          // speeds after a bounce
 // A danger further off counts for less: the figure can still move away from it meanwhile.
 constexpr float kLaterSlack = 2;
@@ -47,8 +47,12 @@ private:
         for (float x = c.x - reachX; x <= c.x + reachX; x += kGrid) {
             for (float y = c.y - reachY; y <= c.y + reachY; y += kGrid) {
                 const Vec2 to(x, y);
-                const float score = std::min(room(from, to), kEnoughRoom) -
-                                    kCentrePull * (std::fabs(x - c.x) + std::fabs(y - c.y));
+                // Room first: a place short of enough room ranks below every place with it, and
+                // among those the middle's pull decides.
+                const float r = room(from, to);
+                const float pull = kCentrePull * (std::fabs(x - c.x) + std::fabs(y - c.y));
+                const float score =
+                    r >= kEnoughRoom ? kEnoughRoom - pull : r - kCentrePull * (reachX + reachY);
                 if (score > bestScore) {
                     bestScore = score;
                     best = to;
