@@ -12,5 +12,9 @@ cmake --build --preset "$preset" -j "$jobs"
 ctest --preset "$preset" -j "$jobs" --timeout 300
 # The page in a browser; once is enough, so not again under the sanitizers.
 if [ "$preset" = dev ]; then tests/web/run.sh; fi
-# The sanitizer run also gives every reader of outside input a short round of fuzzing.
-if [ "$preset" = asan ]; then scripts/fuzz.sh; fi
+# The sanitizer run also gives every reader of outside input a short round of fuzzing, and plays
+# every game by its bot for 20 s with the soak's checks.
+if [ "$preset" = asan ]; then
+  scripts/fuzz.sh
+  scripts/soak.sh 20
+fi

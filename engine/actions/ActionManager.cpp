@@ -113,6 +113,15 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     return nullptr;
 }
 
+size_t ActionManager::getNumberOfRunningActions() const {
+    size_t n = 0;
+    for (const Element* e : _elements) {
+        for (Action* a : e->actions)
+            if (a) ++n;
+    }
+    return n;
+}
+
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     Element* e = find(target);
     if (!e) return 0;

@@ -26,6 +26,8 @@ public:
     // The first running action with the tag, or null.
     Action* getActionByTag(int tag, const Node* target) const;
     size_t getNumberOfRunningActionsInTarget(const Node* target) const;
+    // Every action running, on any target.
+    size_t getNumberOfRunningActions() const;
     void pauseTarget(Node* target);
     void resumeTarget(Node* target);
     // Steps every action of unpaused targets by dt.

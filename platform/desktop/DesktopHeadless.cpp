@@ -11,8 +11,12 @@
 #include <thread>
 #include <vector>
 
+#include "engine/2d/ParticleSystem.h"
+#include "engine/2d/Scene.h"
+#include "engine/actions/ActionManager.h"
 #include "engine/base/Application.h"
 #include "engine/base/Director.h"
+#include "engine/base/HostHooks.h"
 #include "engine/base/Scheduler.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
@@ -121,6 +125,27 @@ private:
     std::thread _worker;  // last: it starts once the rest is built
 };
 
+// The running scene's nodes, the actions running anywhere and the particles alive.
+std::string censusJson() {
+    pm::Director* director = pm::Director::getInstance();
+    size_t nodes = 0, particles = 0;
+    std::vector<const pm::Node*> open;
+    if (const pm::Node* scene = director->getRunningScene()) open.push_back(scene);
+    while (!open.empty()) {
+        const pm::Node* node = open.back();
+        open.pop_back();
+        ++nodes;
+        if (auto* system = dynamic_cast<const pm::ParticleSystem*>(node))
+            particles += static_cast<size_t>(system->getParticleCount());
+        for (const pm::Node* child : node->getChildren())
+            open.push_back(child);
+    }
+    const size_t actions =
+        director->getActionManager() ? director->getActionManager()->getNumberOfRunningActions() : 0;
+    return "{\"nodes\": " + std::to_string(nodes) + ", \"actions\": " + std::to_string(actions) +
+           ", \"particles\": " + std::to_string(particles) + "}";
+}
+
 }  // namespace
 
 int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
@@ -149,11 +174,13 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
         };
     }
 
-    // The bot plays as a player would: its runs count as theirs.
+    // The bot plays as a player would: its runs count as theirs. What a long run must not pile
+    // up is counted in the dump's "census" (the soak checks it).
     std::unique_ptr<BotPilot> pilot;
     if (options.bot) {
         pilot = std::make_unique<BotPilot>();
         run.beforeFrame = [&pilot](int) { pilot->beforeFrame(); };
+        pm::HostHooks::addDumpField("census", &censusJson);
     }
 
     if (!options.timeUrl.empty()) awaitAnswersEachFrame();
