@@ -27,6 +27,15 @@ public:
     void start() { _t0 = threadMicros(); }
     void stop() { _perFrame.push_back((threadMicros() - _t0) / _frames); }
     size_t kept() const { return _perFrame.size(); }
+    // A batch timed by the caller: its per-frame microseconds.
+    void add(double perFrame) { _perFrame.push_back(perFrame); }
+    // The median batch kept so far, or 0.
+    double median() const {
+        if (_perFrame.empty()) return 0;
+        std::vector<double> sorted = _perFrame;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 
     void report(benchmark::State& state) {
         state.counters["batches"] = static_cast<double>(_perFrame.size());

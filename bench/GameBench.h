@@ -1,11 +1,13 @@
 // The shared frame of the per-game benchmarks: the engine on the null renderer with one game's
-// atlas, and a long scripted run timed in batches of frames (update, visit, queue) in CPU time.
+// atlas, and an hour of play by the game's own bot, timed in batches of frames (update, visit,
+// queue) in CPU time at minute 1 and minute 60, so a cost that grows with time shows.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include "app/GameServices.h"
 #include "bench/FrameBatch.h"
@@ -19,6 +21,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/GLView.h"
 #include "engine/renderer/RenderBackend.h"
+#include "games/GameBot.h"
 #include "games/GameCatalogue.h"
 #include "games/MiniGame.h"
 
@@ -47,86 +50,90 @@ inline void setUpEngine(int gameIndex) {
     ValueSystem::GetInstance()->setSecureData(kGameInfoTable[gameIndex].roleSlot, 2);
 }
 
-// Starts a fresh run of game `gameIndex` and gives its first touch; null if it did not start.
-template <class T>
-T* startRun(int gameIndex) {
+// Starts a fresh run of game `gameIndex`, its bot at the ready prompt; null if it did not start.
+inline MiniGame* startRun(int gameIndex, std::unique_ptr<GameBot>& bot) {
     pm::Director* director = pm::Director::getInstance();
+    if (bot) bot->stop();
+    bot.reset();
     director->replaceScene(kGameInfoTable[gameIndex].createScene());
     director->mainLoop(1.0f / 60);
-    T* game = dynamic_cast<T*>(MiniGame::runningGame());
-    if (game) game->onTouchBegan(nullptr, nullptr);
-    return game;
+    MiniGame* game = MiniGame::runningGame();
+    if (game) bot = GameBot::create(game);
+    return bot ? game : nullptr;
 }
 
-// Runs game `gameIndex` in batches of frames, one batch an iteration. `beforeBatch(game)` runs
-// outside the timing (a planning player thinks there); `beforeFrame(game, i)` runs before frame i
-// of the batch, inside it, so it should be a light touch. A batch in which the run ends is not
-// kept: a fresh run starts outside the timing. Reports the median frame of the batches kept, the
-// draw calls and quads of the last frame, the lives lost, the restarts and the score reached.
-template <class T, class BeforeBatch, class BeforeFrame>
-void runBatches(benchmark::State& state, int gameIndex, BeforeBatch beforeBatch, BeforeFrame beforeFrame,
-                int framesPerBatch = framebatch::kFrames) {
+// An hour of play, and the minutes timed at either end.
+constexpr int kMinute = 60 * 60;
+constexpr int kHour = 60 * kMinute;
+
+// Plays game `gameIndex` by its own bot for an hour of frames from the bot's first touch and
+// times, in batches of frames, the first minute and the sixtieth. The bot looks before each frame
+// as it does in a run; its own time is measured apart and taken out of the batch, so the figures
+// are the game's frame alone. A run that ends starts afresh (outside any timing) and is counted.
+// Reports the median batch of minute 1 and of minute 60 and their ratio, the bot's mean look,
+// the draw calls and quads of the last frame, the lives lost, the restarts and the best score.
+inline void runHour(benchmark::State& state, int gameIndex, int framesPerBatch = framebatch::kFrames) {
     setUpEngine(gameIndex);
     pm::Director* director = pm::Director::getInstance();
     director->runWithScene(pm::Scene::create());
-    T* game = startRun<T>(gameIndex);
+    std::unique_ptr<GameBot> bot;
+    MiniGame* game = startRun(gameIndex, bot);
     if (!game) {
         state.SkipWithError("the game did not start");
         return;
     }
-
-    framebatch::Batches batches(framesPerBatch);
+    framebatch::Batches first(framesPerBatch), last(framesPerBatch);
     int restarts = 0, livesLost = 0, bestScore = 0;
-    // One batch of play; false when the run ended in it and a fresh one had to start.
-    auto playBatch = [&](bool timed) {
-        beforeBatch(game);
-        const int lives = MiniGame::lives();
-        if (timed) batches.start();
-        for (int i = 0; i < framesPerBatch && game->getState() != MiniGame::kStateOver; ++i) {
-            beforeFrame(game, i);
-            director->mainLoop(1.0f / 60);
-        }
-        const bool over = game->getState() == MiniGame::kStateOver;
-        if (timed && !over) batches.stop();
-        livesLost += std::max(over ? 1 : 0, lives - MiniGame::lives());
-        bestScore = std::max(bestScore, MiniGame::score());
-        if (!over) return true;
-        if (timed) state.PauseTiming();
-        game = startRun<T>(gameIndex);
-        ++restarts;
-        if (timed) state.ResumeTiming();
-        return false;
-    };
-    // The first frames of a run still settle its art in: not play.
-    playBatch(false);
-    if (!game) {
-        state.SkipWithError("the game did not restart");
-        return;
-    }
-    livesLost = restarts = 0;
+    double botMicros = 0;
+    long botFrames = 0;
     for (auto _ : state) {
-        if (!playBatch(true) && !game) {
-            state.SkipWithError("the game did not restart");
-            return;
+        int played = 0;
+        while (played < kHour) {
+            framebatch::Batches* timed = nullptr;
+            if (played < kMinute) timed = &first;
+            if (played >= kHour - kMinute) timed = &last;
+            const int lives = MiniGame::lives();
+            double looked = 0;
+            const double t0 = framebatch::threadMicros();
+            for (int i = 0; i < framesPerBatch && game->getState() != MiniGame::kStateOver; ++i) {
+                const double b0 = framebatch::threadMicros();
+                bot->step();
+                looked += framebatch::threadMicros() - b0;
+                director->mainLoop(1.0f / 60);
+                if (bot->firstTouchFrame() != 0) ++played;
+            }
+            const double spent = framebatch::threadMicros() - t0 - looked;
+            botMicros += looked;
+            botFrames += framesPerBatch;
+            const bool over = game->getState() == MiniGame::kStateOver;
+            if (timed && !over && bot->firstTouchFrame() != 0) timed->add(spent / framesPerBatch);
+            livesLost += std::max(over ? 1 : 0, lives - MiniGame::lives());
+            bestScore = std::max(bestScore, MiniGame::score());
+            if (!over) continue;
+            game = startRun(gameIndex, bot);
+            ++restarts;
+            if (!game) {
+                state.SkipWithError("the game did not restart");
+                return;
+            }
         }
     }
-    batches.report(state);
+    const double minute1 = first.median(), minute60 = last.median();
+    first.report(state);
+    state.counters["minute1_frame_cpu_us"] = minute1;
+    state.counters["minute60_frame_cpu_us"] = minute60;
+    state.counters["minute60_over_minute1"] = minute1 > 0 ? minute60 / minute1 : 0;
+    state.counters["bot_look_cpu_us"] = botFrames > 0 ? botMicros / botFrames : 0;
     const pm::RenderStats stats = director->getRenderBackend()->renderStats();
     state.counters["draw_calls"] = static_cast<double>(stats.drawCalls);
     state.counters["quads"] = static_cast<double>(stats.quads);
     state.counters["lives_lost"] = livesLost;
     state.counters["restarts"] = restarts;
     state.counters["score"] = bestScore;
+    if (bot) bot->stop();
 }
 
-// A player that looks at the game before each frame and may touch it.
-template <class T, class Play>
-void runGame(benchmark::State& state, int gameIndex, Play play, int framesPerBatch = framebatch::kFrames) {
-    runBatches<T>(
-        state, gameIndex, [](T*) {}, [&](T* game, int) { play(game); }, framesPerBatch);
-}
-
-// Six thousand frames a repetition in batches of 50.
-constexpr int kBatches = 6000 / framebatch::kFrames;
+// A game's benchmark: one hour of play, whatever repetitions the command line asks for.
+#define PM_GAME_BENCHMARK(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond)
 
 }  // namespace gamebench

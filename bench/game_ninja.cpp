@@ -1,23 +1,13 @@
-// CPU time of one ninja frame on the null renderer over a long run of a player that jumps on the
-// one frame that clears the obstacle ahead. Goal: median 20 µs or less.
+// CPU time of one ninja frame (update, visit, queue) on the null renderer at minute 1 and
+// minute 60 of an hour played by the game's own bot. Goal: median 20 µs or less.
 #include "bench/GameBench.h"
-#include "engine/2d/Sprite.h"
-#include "games/NinjaGame.h"
 
 namespace {
 
 void BM_NinjaFrame(benchmark::State& state) {
-    gamebench::runGame<NinjaGame>(state, kGameNinja, [](NinjaGame* game) {
-        const pm::Vec2 feet = game->getRole()->getPosition();
-        if (feet.y > game->getGroundY()) return;
-        for (pm::Node* obstacle : game->getPipes()) {
-            // The first frame the obstacle is this close, a jump is in the air while it passes.
-            const float ahead = obstacle->getPositionX() - feet.x;
-            if (ahead > 208.4f && ahead <= 215) game->onTouchBegan(nullptr, nullptr);
-        }
-    });
+    gamebench::runHour(state, kGameNinja);
 }
-BENCHMARK(BM_NinjaFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
+PM_GAME_BENCHMARK(BM_NinjaFrame);
 
 }  // namespace
 

@@ -1,28 +1,13 @@
-// CPU time of one pants frame on the null renderer over a long run of a player that holds while
-// the figure is below the next gap. Goal: median 20 µs or less.
+// CPU time of one pants frame (update, visit, queue) on the null renderer at minute 1 and
+// minute 60 of an hour played by the game's own bot. Goal: median 20 µs or less.
 #include "bench/GameBench.h"
-#include "engine/2d/Sprite.h"
-#include "engine/base/Event.h"
-#include "games/PantsGame.h"
 
 namespace {
 
 void BM_PantsFrame(benchmark::State& state) {
-    pm::RefPtr<pm::Touch> finger(new pm::Touch());
-    finger->release();
-    gamebench::runGame<PantsGame>(state, kGamePant, [&](PantsGame* game) {
-        const float x = game->getRole()->getPositionX();
-        const pm::Node* next = nullptr;
-        for (pm::Node* pair : game->getPipes()) {
-            if (pair->getPositionX() > x - 130 && (!next || pair->getPositionX() < next->getPositionX()))
-                next = pair;
-        }
-        const bool low = game->getRole()->getPositionY() < (next ? next->getPositionY() : 568.0f);
-        if (low && !game->getTouch()) game->onTouchBegan(finger.get(), nullptr);
-        if (!low && game->getTouch()) game->onTouchEnded(finger.get(), nullptr);
-    });
+    gamebench::runHour(state, kGamePant);
 }
-BENCHMARK(BM_PantsFrame)->Iterations(gamebench::kBatches)->Unit(benchmark::kMicrosecond);
+PM_GAME_BENCHMARK(BM_PantsFrame);
 
 }  // namespace
 
