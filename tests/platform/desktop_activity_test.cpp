@@ -464,6 +464,25 @@ TEST_F(Desktop, AHandedOnShareIsDeliveredWithItsFileAndSaysWhatTheHandlerSays) {
     EXPECT_EQ(delivered.size(), 2u) << "nothing saved, nothing handed on";
 }
 
+TEST_F(Desktop, AShareTheHostsOwnDialogTookShowsNoAlertOfOursAndStillPaysItsReward) {
+    uninstallDesktopActivity();
+    DesktopActivityOptions options;
+    options.shareDir = stage.dir + "shared";
+    options.deliverShare = [](const std::string&) { return std::string(); };
+    installDesktopActivity(options);
+    activity = getDesktopActivity();
+    const std::string camera = stage.dir + "camera.png";
+    std::ofstream(camera, std::ios::binary) << "\x89PNG fake";
+    Utility::shareScreenshot(camera);
+    EXPECT_TRUE(activity->shownAlerts().empty());
+    Utility::share();
+    EXPECT_TRUE(activity->shownAlerts().empty());
+    // The game hears that the share finished: its reward's own alert is the only one.
+    stage.frames(2);
+    ASSERT_EQ(activity->shownAlerts().size(), 1u);
+    EXPECT_EQ(activity->shownAlerts()[0].title, Global::GetInstance()->getString("Common_Congras"));
+}
+
 TEST_F(Desktop, RateAndPromoteOpenTheirUrls) {
     Utility::rateThisApp();
     Utility::promoteOtherApp(3);

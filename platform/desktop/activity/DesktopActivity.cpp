@@ -679,7 +679,7 @@ void DesktopActivity::share() {
     pm::log(pm::LogLevel::Info, "activity", "shared to %s", path.c_str());
     a.title = tableText("Desktop_Shared");
     a.message = sharedMessage(m_options, path);
-    showAlert(std::move(a));
+    if (!a.message.empty()) showAlert(std::move(a));
     reportShareFinished();
 }
 
@@ -703,7 +703,7 @@ void DesktopActivity::shareScreenshot(const std::string& source) {
     pm::log(pm::LogLevel::Info, "activity", "shared the picture to %s", path.c_str());
     a.title = tableText("Desktop_Shared");
     a.message = sharedMessage(m_options, path);
-    showAlert(std::move(a));
+    if (!a.message.empty()) showAlert(std::move(a));
     reportShareFinished();
 }
 

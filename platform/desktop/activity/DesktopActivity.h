@@ -29,7 +29,8 @@ struct DesktopActivityOptions {
     // Opens a URL in the player's browser; default runs xdg-open.
     std::function<void(const std::string& url)> urlOpener;
     // Hands a saved share on (the page downloads it) and gives the alert's message; unset, the file
-    // stays where it was saved and the alert names its path.
+    // stays where it was saved and the alert names its path. An empty message: the host's own
+    // dialog took the share (a phone's share sheet), so no alert follows it.
     std::function<std::string(const std::string& path)> deliverShare;
     // Seconds since the install on the local clock, which then starts at the install's wall time;
     // empty: the wall clock runs on. Headless runs count script frames, so a script's waits (the
