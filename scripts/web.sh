@@ -74,10 +74,9 @@ fi
 emcmake cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DPELLOMAR_WERROR=ON \
   -DPELLOMAR_WEB_DEPS="$deps" > "$out/configure.log" || { cat "$out/configure.log"; exit 1; }
 cmake --build "$out/build" -j "$(nproc)"
-mkdir -p "$out/page"
-for f in index.html pellomar.js pellomar.wasm pellomar.data; do
-  cp "$out/build/platform/web/$f" "$out/page/$f"
-done
+# The page's folder as the build put it together, nothing of an older build left in it.
+rm -rf "$out/page"
+cp -r "$out/build/platform/web/page" "$out/page"
 echo "web.sh: the page is in $out/page"
 
 if [ $serve -eq 1 ]; then

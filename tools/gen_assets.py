@@ -4,8 +4,9 @@ into its own assets/ folder; by hand it draws into the dev build's).
 
     /usr/bin/python3 tools/gen_assets.py [--out DIR] [group ...]
 
-Groups: ui strings font sounds games intro overlays particles (default: all). Output is
-byte-stable: every random draw is seeded and no writer stores a time stamp."""
+Groups: ui strings font sounds games intro overlays particles web (default: all; web is the
+page's icons and loading picture, in web/). Output is byte-stable: every random draw is seeded
+and no writer stores a time stamp."""
 
 import argparse
 import os
@@ -13,7 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-GROUPS = ["ui", "strings", "font", "sounds", "games", "intro", "overlays", "particles"]
+GROUPS = ["ui", "strings", "font", "sounds", "games", "intro", "overlays", "particles", "web"]
 
 
 def main():
@@ -38,6 +39,8 @@ def main():
         ui.build_digits(out)
         ui.build_splash(out)
         ui.build_icon(out)
+    if "web" in groups:
+        ui.build_web(out)
     if "strings" in groups:
         texts.write_strings(out)
     if "font" in groups:

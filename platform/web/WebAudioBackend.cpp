@@ -83,11 +83,12 @@ EM_JS(int, pm_audio_open, (), {
             }
         }
     };
-    // The first gesture lets the context run; a background tab suspends it.
+    // The first gesture lets the context run; a background tab suspends it. A finger's gesture is
+    // its lifting (touchend, pointerup), not its landing.
     const resume = function() {
-        if (a.context.state !== "running" && !document.hidden) a.context.resume();
+        if (a.context.state !== "running" && !document.hidden) a.context.resume().catch(function() {});
     };
-    [ "pointerdown", "touchstart", "keydown" ].forEach(
+    [ "pointerdown", "pointerup", "touchstart", "touchend", "click", "keydown" ].forEach(
         function(name) { window.addEventListener(name, resume, true); });
     return 1;
 });

@@ -1,7 +1,7 @@
 // The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Space (and
 // Enter in a game) as a finger at the pointer, the arrows, Tab and Enter for the menus, M for the
-// sound, Escape and Backspace as the back key, a hidden tab as the background,
-// and the state dump for the page's scripts.
+// sound, Escape and Backspace as the back key, the background when the page says so (a hidden or
+// left page), and the state dump for the page's scripts.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -66,7 +66,9 @@ EM_JS(void, pm_page_open, (const char* url), { window.open(UTF8ToString(url), "_
 EM_JS(int, pm_page_reduced_motion, (), {
   return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
 });
-EM_JS(int, pm_page_download, (const char* path), { return Module.pmDownload(UTF8ToString(path)) ? 1 : 0; });
+EM_JS(int, pm_page_share, (const char* path, const char* text), {
+    return Module.pmShare(UTF8ToString(path), UTF8ToString(text));
+});
 // clang-format on
 
 std::string takeString(char* text) {
@@ -75,11 +77,16 @@ std::string takeString(char* text) {
     return result;
 }
 
-// Shares are kept in memory only until the browser has them as a download.
+// Shares are kept in memory only until the browser has them, through the phone's share sheet or
+// as a download.
 constexpr const char* kShareDir = "/shared";
+constexpr const char* kShareText = "Pellomar: twelve one-touch games. " PELLOMAR_PROMOTE_URL;
 
-std::string downloadShare(const std::string& path) {
-    if (!pm_page_download(path.c_str())) return Global::GetInstance()->getString("Desktop_ShareFailed");
+// The alert's message: none when the phone's own share sheet took it.
+std::string deliverShare(const std::string& path) {
+    const int how = pm_page_share(path.c_str(), kShareText);
+    if (how == 2) return "";
+    if (how != 1) return Global::GetInstance()->getString("Desktop_ShareFailed");
     const std::string name = path.substr(path.rfind('/') + 1);
     std::string text = Global::GetInstance()->getString("Web_ShareDownloaded");
     const size_t at = text.find("%s");
@@ -131,6 +138,25 @@ public:
         _longest.note(_frames, ms, ms);
     }
 
+    // The page's lifecycle (hidden, left, back) is the page script's to read, so that it stores
+    // the save right after the game went to the background. What was held is dropped, as the
+    // window does when it loses focus.
+    void setBackground(bool hidden) {
+        if (hidden == _hidden) return;
+        _hidden = hidden;
+        if (hidden) {
+            auto open = _down;
+            for (const auto& entry : open)
+                touch(3, entry.first, entry.second.x, entry.second.y);
+            _view->cancelKeyFingers();
+            _mouseDown = false;
+            _fingers.clear();
+            _app.applicationDidEnterBackground();
+        } else {
+            _app.applicationWillEnterForeground();
+        }
+    }
+
     std::string dump() const { return pm::dumpStateJson(_frames, _longest); }
     double lastFrameMs() const { return _lastFrameMs; }
     int frames() const { return _frames; }
@@ -175,23 +201,6 @@ private:
             _down[id] = pm::Vec2(cssX, cssY);
         } else {
             _down.erase(id);
-        }
-    }
-
-    // A hidden tab drops what was held, as the window does when it loses focus.
-    void visibility(bool hidden) {
-        if (hidden == _hidden) return;
-        _hidden = hidden;
-        if (hidden) {
-            auto open = _down;
-            for (const auto& entry : open)
-                touch(3, entry.first, entry.second.x, entry.second.y);
-            _view->cancelKeyFingers();
-            _mouseDown = false;
-            _fingers.clear();
-            _app.applicationDidEnterBackground();
-        } else {
-            _app.applicationWillEnterForeground();
         }
     }
 
@@ -276,11 +285,6 @@ private:
         return EM_FALSE;
     }
 
-    static EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        static_cast<WebHost*>(self)->visibility(e->hidden != 0);
-        return EM_FALSE;
-    }
-
     static EM_BOOL onResize(int, const EmscriptenUiEvent*, void* self) {
         static_cast<WebHost*>(self)->resized();
         return EM_FALSE;
@@ -298,7 +302,6 @@ private:
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onKey);
         emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, onBlur);
-        emscripten_set_visibilitychange_callback(this, EM_TRUE, onVisibility);
         emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
     }
 
@@ -340,6 +343,17 @@ EMSCRIPTEN_KEEPALIVE double pm_web_last_frame_ms() {
     return g_host ? g_host->lastFrameMs() : 0;
 }
 
+// The page was hidden or left (1) or is back (0): the game goes to the background, which pays and
+// saves what is pending, or returns from it.
+EMSCRIPTEN_KEEPALIVE void pm_web_background(int hidden) {
+    if (g_host) g_host->setBackground(hidden != 0);
+}
+
+// The page may be about to go: what waits to be paid is paid and saved now, the game runs on.
+EMSCRIPTEN_KEEPALIVE void pm_web_save_pending() {
+    if (g_host) Global::GetInstance()->creditPendingGold();
+}
+
 // Frames run so far, so a sampler counts each frame once.
 EMSCRIPTEN_KEEPALIVE int pm_web_frames() {
     return g_host ? g_host->frames() : 0;
@@ -364,7 +378,7 @@ int main() {
     DesktopActivityOptions activity;
     activity.urlOpener = [](const std::string& url) { pm_page_open(url.c_str()); };
     activity.shareDir = kShareDir;
-    activity.deliverShare = downloadShare;
+    activity.deliverShare = deliverShare;
     installDesktopActivity(activity);
     pm::SimpleAudioEngine::setBackendFactory(pm::createWebAudioBackend);
 

@@ -3,7 +3,7 @@
 // same run in Chinese.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { mkdirSync, readFileSync, statSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { extname, join, normalize } from "node:path";
 import { after, before, test } from "node:test";
 import { chromium } from "playwright-core";
@@ -11,7 +11,13 @@ import { chromium } from "playwright-core";
 const root = new URL("../..", import.meta.url).pathname;
 const pageDir = process.env.PELLOMAR_WEB_PAGE || join(root, "build/web/page");
 const outDir = process.env.PELLOMAR_WEB_OUT || join(root, "build/web/test");
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm" };
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".wasm": "application/wasm",
+  ".webmanifest": "application/manifest+json",
+  ".png": "image/png",
+};
 
 let server;
 let browser;
@@ -220,7 +226,7 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   });
 
   const said = await start(page, "00_start");
-  assert.equal(said.at(-1), "Click to play");
+  assert.equal(said.at(-1), "Tap to play");
   assert.ok(
     said.some((t) => /^Loading… \d+%$/.test(t)),
     `the button never showed how much had loaded: ${JSON.stringify(said)}`,
@@ -312,18 +318,24 @@ test("splash to a bird run's board, then a reload keeps the save", { timeout: 24
   await waitForDump(page, "visible again", (d) => d.frame > stopped + 10);
   assert.deepEqual(errors, []);
 
-  const median = (values) => {
+  // The value below which that share of the samples lies (0.5 the median, 1 the largest).
+  const quantile = (values, q) => {
     const sorted = [...values].sort((a, b) => a - b);
-    return sorted.length ? sorted[Math.floor(sorted.length / 2)] : 0;
+    return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * q))] : 0;
   };
+  const figure = (values, q) => Number(quantile(values, q).toFixed(3));
   const size = (name) => statSync(join(pageDir, name)).size;
   const report = {
     wasmBytes: size("pellomar.wasm"),
     dataBytes: size("pellomar.data"),
     scriptBytes: size("pellomar.js") + size("index.html"),
     // Main-thread time of the game's frame, and the time from one frame to the next.
-    medianFrameMs: Number(median(times.work).toFixed(3)),
-    medianFrameIntervalMs: Number(median(times.gaps).toFixed(3)),
+    medianFrameMs: figure(times.work, 0.5),
+    p99FrameMs: figure(times.work, 0.99),
+    maxFrameMs: figure(times.work, 1),
+    medianFrameIntervalMs: figure(times.gaps, 0.5),
+    p99FrameIntervalMs: figure(times.gaps, 0.99),
+    maxFrameIntervalMs: figure(times.gaps, 1),
     framesMeasured: times.work.length,
   };
   report.totalBytes = report.wasmBytes + report.dataBytes + report.scriptBytes;
@@ -369,15 +381,15 @@ test("the page in Chinese, and a language asked for in the address", { timeout: 
   // The address overrides the browser's language.
   await page.goto(baseUrl + "?lang=en");
   await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
-  assert.equal(await page.locator("#start").textContent(), "Click to play");
+  assert.equal(await page.locator("#start").textContent(), "Tap to play");
   assert.deepEqual(errors, []);
   await context.close();
 });
 
 test("a landscape window's canvas fills it, the design between bars, and a click lands where it is aimed", { timeout: 120000 }, async () => {
-  const context = await newContext({ viewport: { width: 1280, height: 720 }, locale: "en-US" });
+  const context = await newContext({ viewport: { width: 1280, height: 720 }, locale: "en-US", hasTouch: false });
   const page = await context.newPage();
-  await start(page);
+  assert.equal((await start(page)).at(-1), "Click to play");
   const box = await page.evaluate(() => {
     const r = document.getElementById("canvas").getBoundingClientRect();
     return { left: r.left, width: r.width, height: r.height };
@@ -415,6 +427,253 @@ test("a download that fails says so on the start button", { timeout: 60000 }, as
       assert.fail(`${c.file}: the button says ${JSON.stringify(await page.locator("#start").textContent())}`);
     });
     assert.ok(await page.locator("#start").isDisabled(), `${c.file}: a broken page offers to start`);
+    await context.close();
+  }
+});
+
+// A phone as a player holds it: 390 x 844 CSS pixels at 3x, touch only, in a profile on disk
+// that outlives the browser.
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// A finger's tap at a design point (origin bottom left).
+async function touch(page, x, y) {
+  const at = await page.evaluate(([dx, dy]) => window.pellomar.designToPage(dx, dy), [x, y]);
+  await page.touchscreen.tap(at.x, at.y);
+}
+
+// Taps until the dump shows the tap's effect, by finger.
+async function touchUntil(page, x, y, what, check) {
+  for (let i = 0; i < 8; ++i) {
+    await touch(page, x, y);
+    try {
+      return await waitForDump(page, what, check, 1500);
+    } catch {
+      // not yet: tap again
+    }
+  }
+  return waitForDump(page, what, check, 1000);
+}
+
+// Loads the page (or reloads it) and starts the game with a finger on the loading screen.
+async function tapToStart(page, reload = false) {
+  if (reload) await page.reload();
+  else await page.goto(baseUrl);
+  await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  const label = await page.locator("#start").textContent();
+  const box = await page.locator("#start").boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => window.pellomar.started, null, { timeout: 10000 });
+  return label;
+}
+
+async function launchPhone(profile, options = {}) {
+  return chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args: ["--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+    locale: "en-US",
+    acceptDownloads: true,
+    ...phone,
+    ...options,
+  });
+}
+
+// The main page's carousel, its first card's prepare screen and the share reward there: the text
+// is handed on (a download here), then the reward's alert; the gold follows a second later.
+async function shareReward(page) {
+  await touchUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false);
+  await touchUntil(page, 320, 568, "prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  await touch(page, 320, 70);
+  return waitForDump(page, "the share reward's alert", (d) => d.alerts.some((a) => a.title === "Congratulations!"));
+}
+
+test("a phone: a tap starts it, a game by touch, offline after the first visit, installable", { timeout: 300000 }, async (t) => {
+  const profile = join(outDir, "phone-profile");
+  rmSync(profile, { recursive: true, force: true });
+  // A browser of its own: left open by a failure, it would keep the test run alive.
+  let context = null;
+  t.after(() => context && context.close());
+  context = await launchPhone(profile);
+  let page = context.pages()[0] || (await context.newPage());
+  const errors = [];
+  const watch = (p) => p.on("pageerror", (e) => errors.push(String(e)));
+  watch(page);
+
+  // The loading screen is the game's own splash with its progress, and the label asks for a tap.
+  await page.goto(baseUrl);
+  await page.waitForFunction(() => document.getElementById("start-fill").style.width !== "", null, {
+    timeout: 60000,
+  });
+  await page.screenshot({ path: join(outDir, "phone_00_loading.png") });
+  assert.equal(await tapToStart(page), "Tap to play");
+  // On a touch screen the first tap asks for the whole screen.
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  await page.evaluate(() => document.exitFullscreen());
+
+  // Nothing of the page scrolls, zooms or selects under a finger.
+  const css = await page.evaluate(() => {
+    const body = getComputedStyle(document.body);
+    const canvas = getComputedStyle(document.getElementById("canvas"));
+    return { body: body.touchAction, canvas: canvas.touchAction, overscroll: body.overscrollBehaviorY, select: body.userSelect };
+  });
+  assert.deepEqual(css, { body: "none", canvas: "none", overscroll: "none", select: "none" });
+
+  // One bird game to its board, by finger only.
+  await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  await shot(page, "phone_01_intro");
+  await touchUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false);
+  await touchUntil(page, 320, 568, "prepare screen", (d) => d.scene === "PrepareLayer");
+  await page.waitForTimeout(800);
+  await shot(page, "phone_02_prepare");
+  await touchUntil(page, 180, 442, "bird game", (d) => d.scene === "BirdGame" && d.game && d.game.state === 0);
+  await touchUntil(page, 320, 568, "the first flap", (d) => d.game && d.game.state !== 0);
+  const board = await waitForDump(page, "score board", (d) => d.game && d.game.state === 2, 60000);
+  assert.equal(board.game.lives, 0);
+  await page.waitForTimeout(1500);
+  await shot(page, "phone_03_board");
+  const sound = await page.evaluate(() => Module.pmAudio.context.state);
+  assert.equal(sound, "running", "a finger's tap did not start the sound");
+
+  // Chromium would offer to install it.
+  const cdp = await context.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  assert.deepEqual(installabilityErrors, []);
+  const manifest = await cdp.send("Page.getAppManifest");
+  assert.deepEqual(manifest.errors, []);
+
+  // The second visit is the service worker's.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const played = await page.evaluate(() => window.pellomar.storageIdle().then(() => window.pellomar.dump()));
+  await tapToStart(page, true);
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), "the reload bypassed the worker");
+  const back = await waitForDump(page, "main page after the reload", (d) => d.mainPage && d.frame > 30, 60000);
+  assert.deepEqual(back.slots, played.slots);
+
+  // Offline, a reload still starts the game with its save.
+  await context.setOffline(true);
+  await tapToStart(page, true);
+  const offline = await waitForDump(page, "main page offline", (d) => d.mainPage && d.frame > 30, 60000);
+  assert.deepEqual(offline.slots, played.slots, "the save was lost offline");
+  await shot(page, "phone_04_offline");
+
+  // A reload while the share's gold is still pending keeps it: leaving pays and stores it.
+  const before = offline.slots[1];
+  await shareReward(page);
+  await tapToStart(page, true);
+  const paid = await waitForDump(page, "main page after leaving", (d) => d.mainPage && d.frame > 30, 60000);
+  assert.equal(paid.slots[1], before + 500, "the pending reward was lost on the reload");
+
+  // The next visit, in a new browser on the same profile and still offline, finds the same save.
+  await page.evaluate(() => window.pellomar.storageIdle());
+  await context.close();
+  context = null;
+  context = await launchPhone(profile, { offline: true });
+  page = context.pages()[0] || (await context.newPage());
+  watch(page);
+  await tapToStart(page);
+  const next = await waitForDump(page, "main page on the next visit", (d) => d.mainPage && d.frame > 30, 60000);
+  assert.deepEqual(next.slots, paid.slots, "the save written offline was lost with the browser");
+  assert.deepEqual(errors, []);
+});
+
+test("a phone that shares files sends the share through its share sheet, with no alert of ours", { timeout: 120000 }, async () => {
+  const context = await newContext({ ...phone, locale: "en-US" });
+  await context.addInitScript(() => {
+    window.shared = [];
+    navigator.canShare = (data) => !!data;
+    navigator.share = async (data) => {
+      const files = await Promise.all(
+        (data.files || []).map(async (f) => ({ name: f.name, type: f.type, size: (await f.arrayBuffer()).byteLength })),
+      );
+      window.shared.push({ title: data.title, text: data.text, files });
+    };
+  });
+  const page = await context.newPage();
+  let downloads = 0;
+  page.on("download", () => ++downloads);
+  await tapToStart(page);
+  await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  const rewarded = await shareReward(page);
+  assert.deepEqual(
+    rewarded.alerts.map((a) => a.title),
+    ["Congratulations!"],
+    "only the reward's own alert follows the share sheet",
+  );
+  const sharedText = await page.evaluate(() => window.shared);
+  assert.equal(sharedText.length, 1);
+  assert.match(sharedText[0].text, /^Pellomar: twelve one-touch games\. /);
+  // The score's picture goes as a file, with the text beside it.
+  const picture = await page.evaluate(() => {
+    Module.FS.writeFile("/shared/pellomar-score.png", new Uint8Array([0x89, 0x50, 0x4e, 0x47]));
+    const how = Module.pmShare("/shared/pellomar-score.png", "Pellomar: twelve one-touch games.");
+    return new Promise((resolve) => setTimeout(() => resolve({ how, shared: window.shared.at(-1) }), 200));
+  });
+  assert.deepEqual(picture, {
+    how: 2,
+    shared: {
+      title: "Pellomar",
+      text: "Pellomar: twelve one-touch games.",
+      files: [{ name: "pellomar-score.png", type: "image/png", size: 4 }],
+    },
+  });
+  assert.equal(downloads, 0);
+  await context.close();
+});
+
+test("a lost WebGL context stops the game saved and offers a reload that brings it back", { timeout: 120000 }, async () => {
+  const context = await newContext({ ...phone, locale: "en-US" });
+  const page = await context.newPage();
+  await tapToStart(page);
+  await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+  await page.evaluate(() => {
+    window.loseContext = document.getElementById("canvas").getContext("webgl").getExtension("WEBGL_lose_context");
+    window.loseContext.loseContext();
+  });
+  await page.locator("#lost").waitFor({ state: "visible" });
+  assert.equal(await page.locator("#lost-text").textContent(), "The game's picture was lost. Your progress is saved.");
+  const stopped = (await waitForDump(page, "stopped", () => true)).frame;
+  await page.waitForTimeout(500);
+  assert.equal((await waitForDump(page, "stopped", () => true)).frame, stopped, "frames ran without a context");
+  await page.screenshot({ path: join(outDir, "phone_lost.png") });
+  await page.locator("#lost-reload").tap();
+  await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  await tapToStart(page, false).catch(() => null);
+  await waitForDump(page, "the game after the reload", (d) => d.frame > 10 && d.scene !== "");
+  await page.waitForTimeout(500);
+  await shot(page, "phone_after_lost");
+  await context.close();
+});
+
+test("the page on a small phone, a tall phone and a tablet", { timeout: 180000 }, async () => {
+  const sizes = [
+    { name: "390x844", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
+    { name: "360x800", viewport: { width: 360, height: 800 }, deviceScaleFactor: 3 },
+    { name: "tablet_800x1280", viewport: { width: 800, height: 1280 }, deviceScaleFactor: 2 },
+  ];
+  for (const size of sizes) {
+    const context = await newContext({ viewport: size.viewport, deviceScaleFactor: size.deviceScaleFactor, isMobile: true, hasTouch: true, locale: "en-US" });
+    const page = await context.newPage();
+    await page.goto(baseUrl);
+    await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+    await page.screenshot({ path: join(outDir, `size_${size.name}_00_loading.png`) });
+    await tapToStart(page, false).catch(() => null);
+    await page.evaluate(() => document.fullscreenElement && document.exitFullscreen());
+    await waitForDump(page, "intro", (d) => d.mainPage && d.mainPage.intro === true, 60000);
+    await page.waitForTimeout(1000);
+    await shot(page, `size_${size.name}_01_intro`);
+    // The fullscreen button, where there is one, lies outside the design.
+    const placed = await page.evaluate(() => {
+      const button = document.getElementById("fullscreen");
+      if (button.hidden) return null;
+      const r = button.getBoundingClientRect();
+      const top = window.pellomar.designToPage(0, 1136);
+      const right = window.pellomar.designToPage(640, 0);
+      return { outside: r.bottom <= top.y || r.left >= right.x };
+    });
+    if (placed) assert.ok(placed.outside, `${size.name}: the fullscreen button covers the design`);
+    await touchUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false);
+    await page.waitForTimeout(800);
+    await shot(page, `size_${size.name}_02_carousel`);
     await context.close();
   }
 });

@@ -16,6 +16,8 @@ need=()
 for p in emscripten chromium nodejs npm; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
+# Debian's nodejs comes without npm; another nodejs (NodeSource's) brings its own and conflicts with it.
+command -v npm > /dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   "${sudo_cmd[@]}" apt-get update -qq || true

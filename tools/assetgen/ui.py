@@ -327,20 +327,43 @@ def logo(w=560, h=300, sub=None):
     return S.drop_shadow(img, 0, 6, 6, 0.35)
 
 
-def build_icon(out):
-    """The program's icon for the window and the desktop menu: a coin on a sunburst tile."""
-    d = 256
+def icon_art(d, bleed=False):
+    """A coin on a sunburst tile. `bleed` fills the whole square and keeps the coin inside the
+    middle 80 % circle, as a launcher that masks the icon to its own shape needs."""
+    m = 0 if bleed else d * 10 / 256
 
     def paint(c):
-        S.shade(c, lambda c: S.rrect(c, 10, 10, d - 20, d - 20, 52), "red")
+        if bleed:
+            S.fill(c, lambda c: c.rectangle(0, 0, d, d), S.col("red")[1])
+        else:
+            S.shade(c, lambda c: S.rrect(c, m, m, d - 2 * m, d - 2 * m, d * 52 / 256), "red")
         S.fill(c, lambda c: S.star(c, d / 2, d / 2, d * 0.42, d * 0.32, 16), S.col("gold")[0], 0.55)
     img = S.draw(d, d, paint)
-    img = S.over_center(img, coin(150), d / 2, d / 2 - 6)
-    img = S.over_center(img, S.fit_caption("P", 90, 90, 84, fill_rgb="#ffffff", stroke_px=7), d / 2, d / 2 - 6)
-    save_png(img, os.path.join(out, "icon.png"))
+    k = d / 256 * (0.78 if bleed else 1)
+    img = S.over_center(img, coin(round(150 * k)), d / 2, d / 2 - 6 * k)
+    img = S.over_center(img, S.fit_caption("P", 90 * k, 90 * k, round(84 * k), fill_rgb="#ffffff",
+                                           stroke_px=max(2, round(7 * k))), d / 2, d / 2 - 6 * k)
+    return img
 
 
-def build_splash(out):
+def build_icon(out):
+    """The program's icon for the window and the desktop menu."""
+    save_png(icon_art(256), os.path.join(out, "icon.png"))
+
+
+def build_web(out):
+    """The page's own files, shown by the browser: its icons in full colour (the install's, a
+    maskable one, the tab's and the home screen's) and its loading picture."""
+    web = os.path.join(out, "web")
+    for name, d, bleed in [("icon-192.png", 192, False), ("icon-512.png", 512, False),
+                           ("icon-maskable-512.png", 512, True), ("favicon.png", 32, False),
+                           ("apple-touch-icon.png", 180, True)]:
+        save_png(icon_art(d, bleed), os.path.join(web, name))
+    # As the game shows it: the loading screen gives way to the same picture.
+    save_texture(splash_art().convert("RGB").convert("RGBA"), os.path.join(web, "loading.png"))
+
+
+def splash_art():
     w, h = 640, 1136
     rng = random.Random(7)
 
@@ -365,5 +388,9 @@ def build_splash(out):
                               c.line_to(w + 10, h + 10), c.line_to(-10, h + 10), c.close_path()), "lime", flat=True)
     img = S.draw(w, h, paint)
     img = S.over_center(img, logo(580, 320, "12 mini games · 12 款小游戏"), w / 2, h * 0.42)
-    img = img.convert("RGB").convert("RGBA")
+    return img
+
+
+def build_splash(out):
+    img = splash_art().convert("RGB").convert("RGBA")
     save_texture(img, os.path.join(out, "Splash.png"))

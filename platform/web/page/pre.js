@@ -1,11 +1,14 @@
 // The save folder lives in IndexedDB: read back before main starts, written back after every file
-// the game writes, so a reload or a closed tab keeps gold, roles and best scores.
+// the game writes, and at once when the page goes, so a reload or a closed tab keeps gold, roles
+// and best scores.
 (function () {
   var syncing = false;
   var scheduled = false;
   var again = false;
   var failures = 0;
   var idle = [];
+  // Paths gone from the folder since the last full pass, for the pass made when the page goes.
+  var removed = {};
 
   // Writes of one moment go together, once the game's own call has returned: a file written
   // aside and renamed into place is gone under its first name by then.
@@ -22,7 +25,12 @@
   function store() {
     scheduled = false;
     syncing = true;
+    var gone = removed;
+    removed = {};
     FS.syncfs(false, function (error) {
+      if (error) {
+        Object.keys(gone).forEach(function (path) { removed[path] = true; });
+      }
       syncing = false;
       if (error) {
         console.warn("pellomar: the save was not stored", error);
@@ -42,19 +50,35 @@
     });
   }
 
-  // Shared pictures and texts leave the page as downloads; the in-memory copy goes with it.
-  // False when there was nothing to download.
-  Module.pmDownload = function (path) {
-    var bytes;
+  // A page that is going gets no more callbacks: everything in the folder is put in one
+  // transaction now, on the connection the last pass opened, and committed at once.
+  Module.storeNow = function () {
+    var db = IDBFS.dbs["/data"];
+    if (!db) return false;
     try {
-      bytes = FS.readFile(path);
-      FS.unlink(path);
+      var transaction = db.transaction([IDBFS.DB_STORE_NAME], "readwrite");
+      var files = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      IDBFS.getLocalSet({mountpoint: "/data"}, function (error, local) {
+        if (error) throw error;
+        Object.keys(removed).forEach(function (path) {
+          if (!local.entries[path]) files.delete(path);
+        });
+        Object.keys(local.entries).sort().forEach(function (path) {
+          IDBFS.loadLocalEntry(path, function (error, entry) {
+            if (error) throw error;
+            files.put(entry, path);
+          });
+        });
+      });
+      if (transaction.commit) transaction.commit();
+      return true;
     } catch (e) {
-      console.warn("pellomar: the share could not be downloaded", e);
+      console.warn("pellomar: the save could not be stored as the page went", e);
       return false;
     }
-    var name = path.slice(path.lastIndexOf("/") + 1);
-    var type = /\.png$/.test(name) ? "image/png" : "text/plain";
+  };
+
+  function download(name, type, bytes) {
     var link = document.createElement("a");
     link.href = URL.createObjectURL(new Blob([bytes], {type: type}));
     link.download = name;
@@ -62,7 +86,47 @@
     link.click();
     link.remove();
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
-    return true;
+  }
+
+  // Where the browser can share files (a phone), the share goes through its share sheet.
+  function canShareFiles() {
+    if (!navigator.canShare || !navigator.share) return false;
+    try {
+      return navigator.canShare({files: [new File(["x"], "x.png", {type: "image/png"})]});
+    } catch (e) {
+      return false;
+    }
+  }
+
+  // Shared pictures and texts leave the page through the share sheet (2) or as downloads (1); the
+  // in-memory copy goes with them. 0 when there was nothing to share.
+  Module.pmShare = function (path, text) {
+    var bytes;
+    try {
+      bytes = FS.readFile(path);
+      FS.unlink(path);
+    } catch (e) {
+      console.warn("pellomar: the share could not be handed on", e);
+      return 0;
+    }
+    var name = path.slice(path.lastIndexOf("/") + 1);
+    var picture = /\.png$/.test(name);
+    var type = picture ? "image/png" : "text/plain";
+    if (!canShareFiles()) {
+      download(name, type, bytes);
+      return 1;
+    }
+    var data = picture
+      ? {files: [new File([bytes], name, {type: type})], title: "Pellomar", text: text}
+      : {title: "Pellomar", text: new TextDecoder().decode(bytes)};
+    navigator.share(data).catch(function (error) {
+      // Cancelled by the player: nothing more. Refused (no gesture left, a file type it
+      // will not take): the download is still there.
+      if (error && error.name === "AbortError") return;
+      console.warn("pellomar: the share sheet refused the share", error);
+      download(name, type, bytes);
+    });
+    return 2;
   };
 
   function inData(path) {
@@ -81,13 +145,17 @@
       var original = FS[name];
       FS[name] = function (path) {
         var result = original.apply(this, arguments);
-        if (inData(path)) persist();
+        if (inData(path)) {
+          if (name !== "mkdir") removed[path] = true;
+          persist();
+        }
         return result;
       };
     });
     var rename = FS.rename;
     FS.rename = function (from, to) {
       var result = rename.apply(this, arguments);
+      if (inData(from)) removed[from] = true;
       if (inData(to)) persist();
       return result;
     };
