@@ -38,8 +38,8 @@ for size in 48 64 128 256 512; do
   icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/pellomar.png
   file -b "$icon" | grep -q "PNG image data, $size x $size," || no "no $size px icon: $(file -b "$icon")"
 done
-# Every picture, sound and text the build drew, and nothing else beside them.
-(cd "$build/assets" && find . -type f | sort) > "$work/drawn"
+# Every picture, sound and text the build drew but the page's own web/, and nothing else beside them.
+(cd "$build/assets" && find . -type f -not -path './web/*' | sort) > "$work/drawn"
 (cd "$root/usr/share/pellomar/assets" && find . -type f | sort) > "$work/packed"
 diff -u "$work/drawn" "$work/packed" > /dev/null || no "the packed art differs from the drawn art: $(diff "$work/drawn" "$work/packed" | head -5)"
 

@@ -138,6 +138,8 @@ TEST_P(SceneFlowTest, EveryTextureFileHoldsExactlyWhatItsUploadKeeps) {
         const std::filesystem::path& path = entry.path();
         if (path.extension() != ".png" || path.filename() == "icon.png") continue;
         const std::string rel = std::filesystem::relative(path, PELLOMAR_ASSET_DIR).generic_string();
+        // The page's own pictures, shown by the browser, never as textures.
+        if (rel.rfind("web/", 0) == 0) continue;
         pm::Texture2D* texture = pm::Director::getInstance()->getTextureCache()->addImage(rel);
         ASSERT_NE(texture, nullptr) << rel;
         EXPECT_EQ(texture->getPixelFormat(), pm::PixelFormat::RGBA4444) << rel;
