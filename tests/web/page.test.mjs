@@ -2,6 +2,7 @@
 // run to its score board, a share reward, then a reload that must find the save kept; and the
 // same run in Chinese.
 import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
 import { extname, join, normalize } from "node:path";
@@ -22,6 +23,8 @@ const types = {
 let server;
 let browser;
 let baseUrl;
+// Files the server answers in place of the built ones, by path: a next build, or half of one.
+const overrides = new Map();
 
 before(async () => {
   mkdirSync(outDir, { recursive: true });
@@ -33,7 +36,7 @@ before(async () => {
       return;
     }
     try {
-      const body = readFileSync(file);
+      const body = overrides.has(path) ? overrides.get(path) : readFileSync(file);
       response.writeHead(200, { "Content-Type": types[extname(file)] || "application/octet-stream" });
       response.end(body);
     } catch {
@@ -670,10 +673,66 @@ test("the page on a small phone, a tall phone and a tablet", { timeout: 180000 }
       const right = window.pellomar.designToPage(640, 0);
       return { outside: r.bottom <= top.y || r.left >= right.x };
     });
-    if (placed) assert.ok(placed.outside, `${size.name}: the fullscreen button covers the design`);
+    if (placed) {
+      assert.ok(placed.outside, `${size.name}: the fullscreen button covers the design`);
+      await page.locator("#fullscreen").tap();
+      await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+      await page.evaluate(() => document.exitFullscreen());
+    }
     await touchUntil(page, 320, 100, "carousel", (d) => d.mainPage && d.mainPage.intro === false);
     await page.waitForTimeout(800);
     await shot(page, `size_${size.name}_02_carousel`);
     await context.close();
   }
+});
+
+test("a new build replaces the old one whole on the next visit, and a half-updated server changes nothing", { timeout: 180000 }, async (t) => {
+  t.after(() => overrides.clear());
+  const context = await newContext({ ...phone, locale: "en-US" });
+  const page = await context.newPage();
+  // Asks for the worker's update and waits until its install has finished or failed.
+  const settle = () =>
+    page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update().catch(() => {});
+      while (registration.installing) await new Promise((resolve) => setTimeout(resolve, 100));
+      return { waiting: registration.waiting !== null };
+    });
+  const caches = () => page.evaluate(() => window.caches.keys());
+  await tapToStart(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const [first] = await caches();
+  assert.match(first, /^pellomar-[0-9a-f]{16}$/);
+
+  // The next build: a changed page, and its worker naming the page's new hash and a new cache.
+  const index = readFileSync(join(pageDir, "index.html"), "utf8").replace("</body>", "<p id=build2 hidden></p>\n</body>");
+  const worker = readFileSync(join(pageDir, "sw.js"), "utf8");
+  const build = JSON.parse(/^const BUILD = (.*);$/m.exec(worker)[1]);
+  const next = {
+    hash: "0123456789abcdef",
+    files: { ...build.files, "index.html": createHash("sha256").update(index).digest("hex") },
+  };
+  const nextWorker = worker.replace(/^const BUILD = .*;$/m, `const BUILD = ${JSON.stringify(next)};`);
+
+  // A server half way through: the new worker but the old page. The worker refuses it whole.
+  overrides.set("/sw.js", nextWorker);
+  await page.reload();
+  assert.deepEqual(await settle(), { waiting: false });
+  assert.deepEqual(await caches(), [first], "a mixed build was kept");
+
+  // The whole new build: fetched beside the old one, then taken before the game starts.
+  overrides.set("/index.html", index);
+  overrides.set("/", index);
+  await page.reload();
+  assert.deepEqual(await settle(), { waiting: true });
+  assert.equal(await page.locator("#build2").count(), 0, "the new page showed before its worker took over");
+  await page.reload();
+  await page.waitForFunction(() => document.getElementById("build2") !== null, null, { timeout: 30000 });
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+  assert.deepEqual(await caches(), ["pellomar-0123456789abcdef"]);
+  await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
+  const box = await page.locator("#start").boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await waitForDump(page, "the new build's game", (d) => d.frame > 10 && d.scene !== "");
+  await context.close();
 });

@@ -21,9 +21,11 @@ async function fetchChecked(cache, name, sha256) {
 
 self.addEventListener("install", (event) => {
   event.waitUntil(
-    caches.open(CACHE).then((cache) =>
-      Promise.all(Object.entries(BUILD.files).map(([name, sha256]) => fetchChecked(cache, name, sha256))),
-    ),
+    caches
+      .open(CACHE)
+      .then((cache) => Promise.all(Object.entries(BUILD.files).map(([name, sha256]) => fetchChecked(cache, name, sha256))))
+      // Half a build is no use to anyone: its cache goes with the failed install.
+      .catch((error) => caches.delete(CACHE).then(() => Promise.reject(error))),
   );
 });
 
