@@ -1,5 +1,6 @@
-// The flapper's bot: before each frame it searches, on the bird's own rules of flight, for flaps
-// that keep it clear of the ground and the pipes for the next two seconds, and gives the first.
+// The flapper's bot: it keeps a plan of flaps, worked out on the bird's own rules of flight, that
+// clears the ground and the pipes for the next two seconds, gives its first and moves it on a
+// frame; it searches anew only when the plan no longer gets through.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -39,7 +40,11 @@ private:
             return;
         }
         if (game.getPipes().size() != kPairs) return;
-        const bool flap = plan(game) ? m_flaps[m_committed.size()] : false;
+        // The last plan, a frame on, is kept while it still gets through: a search is dear.
+        foresee(game);
+        const bool kept = m_planned && keeps(game);
+        m_planned = kept || plan(game);
+        const bool flap = m_planned ? m_flaps[m_committed.size()] : false;
         m_committed.push_back(flap);
         if (flap) tap(middle);
         m_committed.pop_front();
@@ -89,8 +94,34 @@ private:
         return false;
     }
 
-    // Plans from the game as it stands; false when no way through was found.
+    // Moves the last plan on a frame and flies it from the game as it stands, its last frame a
+    // glide or else a flap; false when that no longer gets through.
+    bool keeps(const BirdGame& game) {
+        for (int k = 0; k + 1 < kHorizon; ++k)
+            m_flaps[static_cast<size_t>(k)] = m_flaps[static_cast<size_t>(k + 1)];
+        for (bool last : {false, true}) {
+            m_flaps[kHorizon - 1] = last;
+            float y = game.getRole()->getPositionY(), v = game.getSpeedY();
+            bool through = true;
+            for (int k = 0; k < kHorizon && through; ++k) {
+                v = (m_flaps[static_cast<size_t>(k)] ? BirdGame::kFlapSpeed : v) - BirdGame::kGravity;
+                y += v;
+                through = alive(k + 1, y);
+            }
+            if (through) return true;
+        }
+        return false;
+    }
+
+    // Plans from the game as it stands (after foresee); false when no way through was found.
     bool plan(const BirdGame& game) {
+        m_dead.clear();
+        m_flaps.fill(false);
+        return search(0, game.getRole()->getPositionY(), game.getSpeedY(), -1);
+    }
+
+    // Where the pairs will be over the horizon, seen from the game as it stands.
+    void foresee(const BirdGame& game) {
         m_birdX = game.getRole()->getPositionX();
         m_groundY = game.getGroundY();
         m_half = game.getRole()->getContentSize().width * 0.5f;
@@ -115,9 +146,6 @@ private:
             m_pipeX[k] = x;
             m_gapY[k] = gap;
         }
-        m_dead.clear();
-        m_flaps.fill(false);
-        return search(0, game.getRole()->getPositionY(), game.getSpeedY(), -1);
     }
 
     float m_birdX = 0, m_groundY = 0, m_half = 0, m_middleY = 0;
@@ -127,6 +155,7 @@ private:
     std::unordered_set<uint64_t> m_dead;
     // Flaps already asked for that have not reached the game yet, first due first.
     std::deque<bool> m_committed;
+    bool m_planned = false;  // m_flaps holds a way through
 };
 
 }  // namespace
