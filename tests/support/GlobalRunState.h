@@ -3,11 +3,13 @@
 
 #include "app/GameServices.h"
 #include "core/Global.h"
+#include "core/PlayerSettings.h"
 
 namespace testsupport {
 
 // The game, role, pending gold and rating, advert counters and periods, the game layer and score
-// board, the intro and the network time; the strings and the save are left alone.
+// board, the intro and the network time, and the host's wishes for sound and motion; the strings
+// and the save are left alone.
 inline void resetGlobalRunState() {
     installGameServices();
     Global* global = Global::GetInstance();
@@ -29,6 +31,7 @@ inline void resetGlobalRunState() {
     global->m_bIntroDone = false;
     global->m_netSeconds = 0;
     global->m_netElapsed = 0;
+    PlayerSettings::forgetRun();
 }
 
 }  // namespace testsupport
