@@ -152,6 +152,9 @@ def launch(binary, data, env, extra=(), retried=False):
             if not retried and proc.returncode == 1:
                 # On a loaded machine SDL has once failed to reach a fresh Xvfb; one more try.
                 print("the program could not open its window (%d); launching once more" % proc.returncode)
+                # It ends at once when it finds no display, so the server gets a moment to answer.
+                wait_for(lambda: xdotool(env, "getdisplaygeometry") != "", 10)
+                time.sleep(1)
                 return launch(binary, data, env, extra, retried=True)
             fail("the program ended at launch with %d" % proc.returncode)
         wid = xdotool(env, "search", "--onlyvisible", "--name", "^Pellomar$").split("\n")[0]
