@@ -16,8 +16,12 @@ namespace fuzzsupport {
 inline const std::string& scratch() {
     static const std::string dir = [] {
         pm::setLogSink([](const pm::LogLine&) {});
-        char pattern[] = "/tmp/pellomar-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
+        // In memory where the machine has it: the readers write back (a refused save is kept, a
+        // fresh one written and flushed) and a disk's flushes would cost more than the read itself.
+        char shm[] = "/dev/shm/pellomar-fuzz-XXXXXX";
+        char tmp[] = "/tmp/pellomar-fuzz-XXXXXX";
+        const char* made = mkdtemp(shm);
+        if (!made) made = mkdtemp(tmp);
         std::string d = made ? std::string(made) + "/" : std::string("/tmp/");
         pm::FileUtils::getInstance()->setWritablePath(d);
         return d;

@@ -32,10 +32,16 @@ seed buffer fuzz/seeds/save/*
 seed cipher fuzz/seeds/save/*
 seed script fuzz/seeds/script/*
 seed time fuzz/seeds/time/*
+seed deviceid fuzz/seeds/deviceid/*
+seed leaderboard fuzz/seeds/leaderboard/*
+seed windowstate fuzz/seeds/windowstate/*
+seed utf16 fuzz/seeds/utf16/* $(find build/fuzz/assets -name 'strings*')
+seed pagelang fuzz/seeds/pagelang/*
 
 mkdir -p "$out/findings"
 status=0
-for name in image plist strings settings save buffer cipher script time; do
+for name in image plist strings settings save buffer cipher script time deviceid leaderboard windowstate utf16 \
+    pagelang; do
   [ -n "$only" ] && [ "$only" != "$name" ] && continue
   mkdir -p "$out/corpus/$name"
   echo "fuzzing $name for ${seconds} s"

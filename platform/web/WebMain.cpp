@@ -31,6 +31,7 @@
 #include "engine/gl/GLRenderBackend.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/web/PageLanguage.h"
 #include "platform/web/WebBackends.h"
 
 namespace {
@@ -386,7 +387,7 @@ int main() {
     PlayerSettings::requestReduceMotion(pm_page_reduced_motion() != 0, false);
     g_host = new WebHost();
     const std::string language = takeString(pm_page_language());
-    if (!g_host->start(language.rfind("zh", 0) == 0 ? "zh" : "en")) return 1;
+    if (!g_host->start(pm_web::gameLanguage(language))) return 1;
     emscripten_set_main_loop_arg([](void* host) { static_cast<WebHost*>(host)->frame(); }, g_host, 0, 1);
     return 0;
 }
