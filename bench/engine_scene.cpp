@@ -1,4 +1,5 @@
-// Cost of one frame's visit and queue for a scene of many sprites, with the null backend counting.
+// Cost of one frame's visit and queue for a scene of many sprites, with the null backend counting,
+// and the scale benchmark: the cost per static sprite, turning sprite and particle.
 #include <benchmark/benchmark.h>
 
 #include "engine/pm.h"
@@ -54,6 +55,66 @@ void BM_FullFrameMoving(benchmark::State& state) {
     state.counters["quads"] = double(s.backend.getLastFrameStats().quads);
 }
 BENCHMARK(BM_FullFrameMoving)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The scale benchmark: the cost of one frame per item at 1k, 10k and 100k items, for static
+// sprites (visit, queue and batching), turning sprites (an action, a transform and a quad rebuilt
+// each frame) and particles (moved, aged and drawn as quads). Figure: ns_per_item.
+void BM_ScaleStaticSprite(benchmark::State& state) {
+    SceneOfSprites s(int(state.range(0)), false);
+    for (auto _ : state)
+        pm::Director::getInstance()->drawScene();
+    state.counters["ns_per_item"] =
+        benchmark::Counter(double(state.range(0)) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScaleStaticSprite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleTurningSprite(benchmark::State& state) {
+    SceneOfSprites s(int(state.range(0)), false);
+    for (pm::Node* child : s.scene->getChildren())
+        child->runAction(pm::RepeatForever::create(pm::RotateBy::create(1, 360)));
+    for (auto _ : state)
+        pm::Director::getInstance()->mainLoop(1.0f / 60);
+    state.counters["ns_per_item"] =
+        benchmark::Counter(double(state.range(0)) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScaleTurningSprite)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Particles that live for ever once emitted, so the count holds at the system's total.
+class EndlessParticles : public pm::ParticleSystemQuad {
+public:
+    static EndlessParticles* make(int count, pm::Texture2D* texture) {
+        auto* p = new EndlessParticles();
+        p->initWithTotalParticles(count);
+        p->autorelease();
+        p->setTexture(texture);
+        p->_life = 1e6f;
+        p->_emissionRate = float(count) * 1e3f;
+        p->_startSize = p->_endSize = 8;
+        p->_speed = 20;
+        p->_angleVar = 180;
+        p->_startColor = p->_endColor = pm::Color4F(1, 1, 1, 1);
+        p->_posVar = pm::Vec2(320, 568);
+        p->_sourcePosition = pm::Vec2(320, 568);
+        return p;
+    }
+};
+
+void BM_ScaleParticle(benchmark::State& state) {
+    const int count = int(state.range(0));
+    SceneOfSprites s(0, false);
+    s.scene->addChild(EndlessParticles::make(count, s.texture));
+    pm::Director* d = pm::Director::getInstance();
+    d->mainLoop(1.0f / 60);  // all emitted
+    d->mainLoop(1.0f / 60);
+    for (auto _ : state)
+        d->mainLoop(1.0f / 60);
+    state.counters["particles"] = double(s.backend.getLastFrameStats().quads);
+    state.counters["ns_per_item"] = benchmark::Counter(
+        double(count) * 1e-9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ScaleParticle)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

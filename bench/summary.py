@@ -106,6 +106,12 @@ def main(argv):
         value = page_frames[key]
         if (key.startswith("max") or key.startswith("p99")) and key.endswith("Ms") and isinstance(value, (int, float)):
             row("page: " + key, float(value), "ms", None)
+    for kind, program_name in (("static sprite", "BM_ScaleStaticSprite"), ("turning sprite", "BM_ScaleTurningSprite"),
+                               ("particle", "BM_ScaleParticle")):
+        costs = [figure(median_of(report_dir, "bench_engine_scene", f"{program_name}/{n}"), "ns_per_item")
+                 for n in (1000, 10000, 100000)]
+        shown = " / ".join("-" if c is None else f"{c:.0f}" for c in costs)
+        rows.append((f"cost per {kind}, 1k / 10k / 100k", shown + " ns", "", "a frame's share of each"))
     cipher = median_of(report_dir, "bench_core_save", "BM_CipherOverOpenSsl/10240")
     row("save cipher / OpenSSL", figure(cipher, "ratio"), "", None, "without AES-NI, on a save's 10 KB", 2)
     row("page download", page_mb, "MB", 8, "" if web_report and os.path.exists(web_report)
