@@ -18,6 +18,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Scheduler.h"
 #include "engine/base/UserDefault.h"
+#include "engine/renderer/Texture2D.h"
 #include "engine/renderer/TextureCache.h"
 #include "games/GameRecorder.h"
 #include "games/MiniGame.h"
@@ -110,6 +111,8 @@ bool GameApp::applicationDidFinishLaunching() {
     // decode what the main page shows next; its intro atlases are kept decoded, so coming back from
     // a game only converts them.
     pm::TextureCache* textures = director->getTextureCache();
+    // Set before any decode, so the decoder's worker converts the pictures to it.
+    pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
     // The splash's picture first: the first frame waits for it.
     if (!firstSceneFactory()) textures->prefetch({"Splash.png"});
     textures->prefetch({"ingame.png"});

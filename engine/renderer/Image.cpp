@@ -1,4 +1,5 @@
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 
 // Static copies: other parts of the program may carry their own stb implementations.
 #define STB_IMAGE_STATIC
@@ -110,6 +111,13 @@ bool Image::saveToFile(const std::string& path, bool isRGBA) const {
     }
     if (!ok) log(LogLevel::Warning, "image", "cannot write %s", path.c_str());
     return ok != 0;
+}
+
+void Image::convertToRGBA4444() {
+    if (_pixels.empty()) return;
+    _rgba4444 = toRGBA4444(_pixels.data(), size_t(_width) * size_t(_height));
+    _pixels.clear();
+    _pixels.shrink_to_fit();
 }
 
 }  // namespace pm

@@ -31,9 +31,17 @@ public:
     bool saveToFile(const std::string& path, bool isRGBA = true) const;
     // The pixels, for taking over without a copy.
     std::vector<uint8_t>& pixels() { return _pixels; }
+    // Replaces the RGBA8 pixels by the same in a texture's 16-bit RGBA4444 layout (the decoder's
+    // worker converts them off the main thread); getData is then empty.
+    void convertToRGBA4444();
+    // The converted pixels, or empty.
+    const std::vector<uint8_t>& getRGBA4444() const { return _rgba4444; }
+    // Bytes held by the pixels in whichever layout they are.
+    size_t getHeldBytes() const { return _pixels.size() + _rgba4444.size(); }
 
 private:
     std::vector<uint8_t> _pixels;
+    std::vector<uint8_t> _rgba4444;
     int _width = 0, _height = 0;
     bool _premultiplied = false;
     bool _hasAlpha = true;

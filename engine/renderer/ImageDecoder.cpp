@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/renderer/Image.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace pm {
 
@@ -33,6 +34,9 @@ ImageDecoder::Result decodeFile(const std::string& path, std::shared_ptr<Image>&
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     auto image = std::make_shared<Image>();
     if (!image->initWithImageData(bytes.data(), bytes.size())) return ImageDecoder::Result::Damaged;
+    // The layout its texture will have, so the main thread only takes the bytes.
+    if (image->hasAlpha() && Texture2D::getDefaultAlphaPixelFormat() == PixelFormat::RGBA4444)
+        image->convertToRGBA4444();
     out = std::move(image);
     return ImageDecoder::Result::Decoded;
 }
@@ -183,7 +187,7 @@ size_t ImageDecoder::heldBytes() const {
     std::lock_guard<std::mutex> lock(_impl->mutex);
     size_t bytes = 0;
     for (const auto& entry : _impl->entries)
-        if (entry.second.image) bytes += entry.second.image->getDataLen();
+        if (entry.second.image) bytes += entry.second.image->getHeldBytes();
     return bytes;
 }
 

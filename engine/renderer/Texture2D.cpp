@@ -1,12 +1,17 @@
 #include "engine/renderer/Texture2D.h"
 
+#include <atomic>
+
 #include "engine/base/Director.h"
 #include "engine/renderer/Image.h"
 
 namespace pm {
 
 namespace {
-PixelFormat g_defaultAlphaFormat = PixelFormat::RGBA8888;
+// Set on the main thread, read by the decoder's worker too.
+std::atomic<PixelFormat> g_defaultAlphaFormat{PixelFormat::RGBA8888};
+
+}  // namespace
 
 std::vector<uint8_t> toRGBA4444(const uint8_t* rgba, size_t pixels) {
     std::vector<uint8_t> out(pixels * 2);
@@ -17,7 +22,6 @@ std::vector<uint8_t> toRGBA4444(const uint8_t* rgba, size_t pixels) {
     }
     return out;
 }
-}  // namespace
 
 void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) {
     g_defaultAlphaFormat = format == PixelFormat::AUTO ? PixelFormat::RGBA8888 : format;
@@ -34,8 +38,16 @@ Texture2D::~Texture2D() {
 }
 
 bool Texture2D::initWithImage(Image* image, PixelFormat format) {
-    if (!image || image->getDataLen() == 0) return false;
+    if (!image || image->getHeldBytes() == 0) return false;
     _premultiplied = image->hasPremultipliedAlpha();
+    if (!image->getRGBA4444().empty()) {
+        // Converted by the decoder's worker: only the bytes are taken.
+        _format = PixelFormat::RGBA4444;
+        _width = image->getWidth();
+        _height = image->getHeight();
+        _pixels = image->getRGBA4444();
+        return true;
+    }
     // The 16-bit default is for textures with alpha; opaque pictures keep their full colour.
     if (format == PixelFormat::AUTO && !image->hasAlpha()) format = PixelFormat::RGBA8888;
     return initWithData(image->getData(), image->getWidth(), image->getHeight(), format);

@@ -12,6 +12,9 @@ namespace pm {
 
 class Image;
 
+// RGBA8 pixels in the 16-bit RGBA4444 layout of a texture.
+std::vector<uint8_t> toRGBA4444(const uint8_t* rgba, size_t pixels);
+
 // A texture on the active backend. Decoded pixels are kept only until uploaded (re-read from the file if a
 // new backend needs them).
 class Texture2D : public Ref {
