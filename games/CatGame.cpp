@@ -15,6 +15,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -338,17 +339,13 @@ void CatGame::scrollBox(float dx) {
 }
 
 void CatGame::scrollLights(float dx) {
-    Sprite* gone = nullptr;
-    for (const tLight& light : m_lights) {
+    for (const tLight& light : m_lights)
         light.pLight->setPositionX(light.pLight->getPositionX() - dx);
-        if (light.pLight->getPositionX() < -pct(m_winSize.width, 120)) gone = light.pLight;
-    }
-    if (!gone) return;
-
-    Sprite* rightmost = m_lights.front().pLight;
-    for (const tLight& light : m_lights) {
-        if (light.pLight->getPositionX() > rightmost->getPositionX()) rightmost = light.pLight;
-    }
+    const Recycler::tRecycled passed = Recycler::find(m_lights, ScrollAxis::X, -pct(m_winSize.width, 120),
+                                                      [](const tLight& light) { return light.pLight; });
+    if (!passed) return;
+    Node* gone = passed.node;
+    const Node* rightmost = passed.farthest;
     float y = randomLightY() + pct(m_winSize.height, 50) + 340;
     if (y - rightmost->getPositionY() > kMaxRise) y = rightmost->getPositionY() + kMaxRise;
     gone->setPosition(rightmost->getPositionX() + kLightSpacing, y);

@@ -23,6 +23,8 @@ constexpr float kGroundDrop = 280;  // ground line below the window centre
 constexpr float kFallOut = -180;    // below this the figure is lost
 constexpr float kGroundGone = -200;
 constexpr float kRowGone = -80;
+// A row that has gone below comes back one spacing above the top one.
+constexpr Recycler kRows(ScrollAxis::Y, kRowGone, kRowSpacing);
 constexpr float kCloudWrap = 200;  // a cloud this far off screen comes round again
 
 constexpr int kRowCount = 12;
@@ -303,19 +305,11 @@ void CloudGame::scrollWorld(float scroll) {
         }
     }
 
-    CloudPlatform* gone = nullptr;
-    for (CloudPlatform* row : m_platforms) {
-        row->setPositionY(row->getPositionY() - scroll);
-        if (row->getPositionY() < kRowGone) gone = row;
-    }
-    if (!gone) return;
-    CloudPlatform* top = m_platforms.front();
-    for (CloudPlatform* row : m_platforms) {
-        if (row->getPositionY() > top->getPositionY()) top = row;
-    }
-    gone->resetClouds();
-    gone->setMovingLeft(!top->isMovingLeft());
-    gone->setPositionY(top->getPositionY() + kRowSpacing);
+    const Recycler::tRecycled passed = kRows.scroll(m_platforms, scroll);
+    if (!passed) return;
+    auto* row = static_cast<CloudPlatform*>(passed.node);
+    row->resetClouds();
+    row->setMovingLeft(!static_cast<CloudPlatform*>(passed.farthest)->isMovingLeft());
 }
 
 void CloudGame::moveStanding() {

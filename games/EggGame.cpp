@@ -24,6 +24,8 @@ constexpr float kGapSpread = 240;  // gap centres within this of the window's mi
 constexpr float kFirstPipeLead = 200;
 constexpr float kPipeSpacing = 396;
 constexpr float kPipeRecycleY = -50;
+// A pair that has gone below comes back one spacing above the topmost.
+constexpr Recycler kPipes(ScrollAxis::Y, kPipeRecycleY, kPipeSpacing);
 constexpr float kPipeHalfGap = 56.6f;
 constexpr float kScoreLead = 18;
 constexpr float kDragTop = 10;  // above the window's top edge
@@ -159,20 +161,10 @@ void EggGame::update(float) {
 }
 
 void EggGame::movePipes() {
-    Node* gone = nullptr;
-    for (Node* pair : m_pipes) {
-        pair->setPositionY(pair->getPositionY() - kFallSpeed);
-        if (pair->getPositionY() < kPipeRecycleY) gone = pair;
-    }
-    if (!gone) return;
-
-    Node* topmost = m_pipes.front();
-    for (Node* pair : m_pipes) {
-        if (pair->getPositionY() > topmost->getPositionY()) topmost = pair;
-    }
-    const float y = topmost->getPositionY() + kPipeSpacing;
-    gone->setPosition(static_cast<float>(randomGapX()), y);
-    gone->setTag(kPipeFresh);
+    const Recycler::tRecycled passed = kPipes.scroll(m_pipes, kFallSpeed);
+    if (!passed) return;
+    passed.node->setPositionX(static_cast<float>(randomGapX()));
+    passed.node->setTag(kPipeFresh);
 }
 
 void EggGame::checkHit() {

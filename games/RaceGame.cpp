@@ -142,22 +142,17 @@ void RaceGame::countScore() {
 bool RaceGame::moveCars() {
     const float roleY = m_pRole->getPositionY();
     bool hit = false;
-    Node* gone = nullptr;
     for (Node* row : m_cars) {
         row->setPositionY(row->getPositionY() - kRoadSpeed);
         // The lane steered to counts, not where the car is drawn while it slides over.
         const float above = row->getPositionY() - roleY;
         if (getCarNodeIsLeft(row) == m_left && above > 0 && above < kHitReach) hit = true;
-        if (row->getPositionY() < kRowRecycleY) gone = row;
     }
-    if (gone) {
-        Node* highest = m_cars.front();
-        for (Node* row : m_cars) {
-            if (row->getPositionY() > highest->getPositionY()) highest = row;
-        }
-        const float y = highest->getPositionY() + Utility::randomInt(kRowGapMin, kRowGapMax);
-        gone->setPosition(0.5f * m_winSize.width, y);
-        resetCarNode(gone, getCarNodeIsLeft(highest));
+    // A row that has gone below comes back a random gap above the highest.
+    if (const Recycler::tRecycled passed = Recycler::find(m_cars, ScrollAxis::Y, kRowRecycleY)) {
+        const float y = passed.farthest->getPositionY() + Utility::randomInt(kRowGapMin, kRowGapMax);
+        passed.node->setPosition(0.5f * m_winSize.width, y);
+        resetCarNode(passed.node, getCarNodeIsLeft(passed.farthest));
     }
     return hit;
 }

@@ -54,9 +54,12 @@ public:
     // Recycles without moving anything.
     template <class List>
     tRecycled recycle(const List& items) const;
-    // Finds the item that passed and the farthest one, for a caller that places it itself.
+    // Finds the item that passed and the farthest one, for a caller that places it itself;
+    // `nodeOf` gives an item's node where the list holds more than nodes.
     template <class List>
     static tRecycled find(const List& items, ScrollAxis axis, float limit);
+    template <class List, class NodeOf>
+    static tRecycled find(const List& items, ScrollAxis axis, float limit, NodeOf nodeOf);
 
 private:
     ScrollAxis m_axis;
@@ -80,14 +83,21 @@ Recycler::tRecycled Recycler::recycle(const List& items) const {
 
 template <class List>
 Recycler::tRecycled Recycler::find(const List& items, ScrollAxis axis, float limit) {
+    return find(items, axis, limit, [](pm::Node* item) { return item; });
+}
+
+template <class List, class NodeOf>
+Recycler::tRecycled Recycler::find(const List& items, ScrollAxis axis, float limit, NodeOf nodeOf) {
     tRecycled found;
-    for (pm::Node* item : items) {
-        if (Scenery::along(item, axis) < limit) found.node = item;
+    for (const auto& item : items) {
+        pm::Node* node = nodeOf(item);
+        if (Scenery::along(node, axis) < limit) found.node = node;
     }
     if (!found.node) return found;
-    for (pm::Node* item : items) {
-        if (!found.farthest || Scenery::along(item, axis) > Scenery::along(found.farthest, axis))
-            found.farthest = item;
+    for (const auto& item : items) {
+        pm::Node* node = nodeOf(item);
+        if (!found.farthest || Scenery::along(node, axis) > Scenery::along(found.farthest, axis))
+            found.farthest = node;
     }
     return found;
 }

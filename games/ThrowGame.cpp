@@ -9,6 +9,7 @@
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "games/GameCatalogue.h"
+#include "games/Scenery.h"
 #include "games/WorldDump.h"
 
 using namespace pm;
@@ -137,17 +138,11 @@ bool ThrowGame::onTouchBegan(Touch*, Event*) {
 }
 
 void ThrowGame::moveShips() {
-    Node* gone = nullptr;
-    for (Node* group : m_fleets) {
+    // Each fleet sails at its own speed; one gone off the left is placed beyond the rightmost.
+    for (Node* group : m_fleets)
         group->setPositionX(group->getPositionX() - group->getTag() / 60.0f);
-        if (group->getPositionX() < kGoneX) gone = group;
-    }
-    if (!gone) return;
-    Node* rightmost = m_fleets.front();
-    for (Node* group : m_fleets) {
-        if (group->getPositionX() > rightmost->getPositionX()) rightmost = group;
-    }
-    resetShip(gone, rightmost);
+    if (const Recycler::tRecycled passed = Recycler::find(m_fleets, ScrollAxis::X, kGoneX))
+        resetShip(passed.node, passed.farthest);
 }
 
 void ThrowGame::newBasket() {
