@@ -3,14 +3,16 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/network/HttpBackend.h"
 #include "engine/network/HttpRequest.h"
 #include "engine/network/HttpResponse.h"
 
 namespace pm::network {
 
-// Runs requests on one worker thread (many at once) and hands each answer to the main thread:
-// the Director's scheduler delivers answers every frame, and dispatchResponses() delivers them
-// at once (hosts without a frame loop, tests).
+// Sends requests through an HttpBackend (libcurl on its worker thread on the desktop, fetch on the
+// page, null in tests) and hands each answer to the main thread: the Director's scheduler
+// delivers answers every frame, and dispatchResponses() delivers them at once (hosts without a
+// frame loop, tests).
 class HttpClient {
 public:
     // The shared client; its worker starts on first use.
@@ -18,6 +20,9 @@ public:
     // Aborts requests in flight, joins the worker and drops answers not yet delivered
     // (their call-backs never run).
     static void destroyInstance();
+    // The backend the next client sends through (a host sets it before the first request); null
+    // when unset.
+    static void setBackendFactory(HttpBackendFactory factory);
 
     // Queues the request (retained until its call-back has run).
     void send(HttpRequest* request);

@@ -17,6 +17,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Scheduler.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/curl/CurlHttpBackend.h"
 #include "engine/renderer/TextureCache.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopOptions.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     // still played and observed.
     if (!options.headless || std::getenv("SDL_AUDIODRIVER"))
         pm::SimpleAudioEngine::setBackendFactory(pm::createMixerAudioBackend);
+    pm::network::HttpClient::setBackendFactory(pm::network::createCurlHttpBackend);
     PlayerSettings::silenceRun(options.mute);
     if (options.reduceMotion >= 0) PlayerSettings::requestReduceMotion(options.reduceMotion == 1, true);
 

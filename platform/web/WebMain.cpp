@@ -29,6 +29,7 @@
 #include "engine/base/RandomSeed.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
+#include "engine/network/HttpClient.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 #include "platform/headless/HeadlessRunner.h"
 #include "platform/web/PageLanguage.h"
@@ -382,6 +383,7 @@ int main() {
     activity.deliverShare = deliverShare;
     installDesktopActivity(activity);
     pm::SimpleAudioEngine::setBackendFactory(pm::createWebAudioBackend);
+    pm::network::HttpClient::setBackendFactory(pm::network::createWebHttpBackend);
 
     // The player's system setting speaks for each visit; it is not kept.
     PlayerSettings::requestReduceMotion(pm_page_reduced_motion() != 0, false);

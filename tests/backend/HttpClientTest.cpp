@@ -8,6 +8,7 @@
 
 #include "engine/base/Director.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/curl/CurlHttpBackend.h"
 #include "tests/support/LocalHttpServer.h"
 
 namespace {
@@ -37,10 +38,13 @@ struct Answer {
     std::thread::id thread;
 };
 
+// The libcurl backend against a server on this machine.
 class HttpClientTest : public ::testing::Test {
 protected:
+    void SetUp() override { HttpClient::setBackendFactory(pm::network::createCurlHttpBackend); }
     void TearDown() override {
         HttpClient::destroyInstance();
+        HttpClient::setBackendFactory(nullptr);
         pm::Director::destroyInstance();
     }
 

@@ -11,6 +11,7 @@
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Ref.h"
 #include "engine/network/HttpClient.h"
+#include "engine/network/curl/CurlHttpBackend.h"
 #include "tests/support/LocalHttpServer.h"
 
 using testsupport::LocalHttpServer;
@@ -32,12 +33,16 @@ protected:
             },
             kNotificationNetworkTime, nullptr);
         m_savedUrl = TimeKeeping::timeUrl();
+        pm::network::HttpClient::destroyInstance();
+        pm::network::HttpClient::setBackendFactory(pm::network::createCurlHttpBackend);
     }
     void TearDown() override {
         pm::NotificationCenter::getInstance()->removeAllObservers(m_observer);
         m_observer->release();
         pm::setLogSink(nullptr);
         TimeKeeping::setTimeUrl(m_savedUrl);
+        pm::network::HttpClient::destroyInstance();
+        pm::network::HttpClient::setBackendFactory(nullptr);
         // No frame runs here, so the posted time texts wait in the pool.
         pm::AutoreleasePool::getInstance()->clear();
     }
