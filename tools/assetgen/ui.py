@@ -359,12 +359,14 @@ def build_web(out):
                            ("icon-maskable-512.png", 512, True), ("favicon.png", 32, False),
                            ("apple-touch-icon.png", 180, True)]:
         save_png(icon_art(d, bleed), os.path.join(web, name))
-    # As the game shows it: the loading screen gives way to the same picture.
-    save_texture(splash_art().convert("RGB").convert("RGBA"), os.path.join(web, "loading.png"))
+    # The splash as the game shows it, drawn to a tall phone's shape (19.5 : 9), so that a
+    # phone's loading screen is the whole picture and other shapes crop only a little of it.
+    save_texture(splash_art(1386).convert("RGB").convert("RGBA"), os.path.join(web, "loading.png"))
 
 
-def splash_art():
-    w, h = 640, 1136
+def splash_art(h=1136):
+    """The splash, 640 points wide and h tall, its parts placed by height."""
+    w = 640
     rng = random.Random(7)
 
     def paint(c):
