@@ -1,5 +1,6 @@
 #include "screens/PrepareLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -44,10 +45,10 @@ constexpr int kThrowShipsPerGroup = 6;
 constexpr float kShipGone = -128;  // a ship group left of this has passed
 constexpr float kBackgroundSpeed = 20.0f;
 constexpr float kRoleRebuildDelay = 0.1f;
-// The top bar: the sound switch left of the story button, the best score in the middle.
-constexpr float kSoundFromRight = 160;
-constexpr float kBestX = 238;  // clear of five digits of gold
+// The top bar: the sound switch left of the story button, the best score between it and the gold.
+constexpr float kSoundFromRight = 166;  // its box clear of the story button's
 constexpr float kBestGap = 6;
+constexpr float kBestLeastScale = 0.4f;
 constexpr int kZBest = 10;
 constexpr int kZBestDigits = 200;
 constexpr int kZFocus = 300;
@@ -315,19 +316,36 @@ bool PrepareLayer::init() {
 }
 
 void PrepareLayer::genBest(float barY) {
-    auto* tag = spriteOrEmpty(std::string("best") + lang());
-    tag->setAnchorPoint(pm::Vec2(0, 0.5f));
-    tag->setPosition(kBestX, barY + 45);
-    addChild(tag, kZBest);
+    m_pBestTag = spriteOrEmpty(std::string("best") + lang());
+    m_pBestTag->setAnchorPoint(pm::Vec2(0, 0.5f));
+    m_pBestTag->setPosition(0, barY + 45);
+    addChild(m_pBestTag, kZBest);
     const int best = ValueSystem::GetInstance()->getSecureData(GameCatalogue::currentGame().bestSlot);
     char text[16];
     std::snprintf(text, sizeof text, "%d", best);
     m_pBestLabel = Global::GetInstance()->genFont_medium(text);
     if (m_pBestLabel) {
         m_pBestLabel->setAnchorPoint(pm::Vec2(0, 0.5f));
-        m_pBestLabel->setPosition(kBestX + tag->getContentSize().width + kBestGap, barY + 45);
+        m_pBestLabel->setPosition(0, barY + 45);
         addChild(m_pBestLabel, kZBestDigits);
     }
+    layoutBest();
+}
+
+void PrepareLayer::layoutBest() {
+    if (!m_pBestTag || !m_pBestLabel || !m_pGoldLabel || !m_pSoundButton) {
+        return;
+    }
+    // Against the sound switch, and smaller when a rich player's gold leaves less room than it needs.
+    const float right = m_pSoundButton->getBoundingBox().getMinX() - kBestGap;
+    const float left = m_pGoldLabel->getBoundingBox().getMaxX() + kBestGap;
+    const float tagWidth = m_pBestTag->getContentSize().width + kBestGap;
+    const float width = tagWidth + m_pBestLabel->getContentSize().width;
+    const float scale = std::max(kBestLeastScale, std::min(1.0f, (right - left) / width));
+    m_pBestTag->setScale(scale);
+    m_pBestLabel->setScale(scale);
+    m_pBestTag->setPositionX(right - width * scale);
+    m_pBestLabel->setPositionX(right - width * scale + tagWidth * scale);
 }
 
 void PrepareLayer::genKeyFocus() {
@@ -452,6 +470,7 @@ void PrepareLayer::goldChange(pm::Ref*) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", Wallet::shownGold());
     m_pGoldLabel->setString(text);
+    layoutBest();
 }
 
 void PrepareLayer::leftCB(pm::Ref*) {

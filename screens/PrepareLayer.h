@@ -122,6 +122,7 @@ private:
     void showNotEnoughGold();
     // The top bar's best score and sound switch, and the keyboard's focus over the buttons.
     void genBest(float barY);
+    void layoutBest();
     void genKeyFocus();
 
     static PrepareLayer* s_pInstance;
@@ -159,6 +160,7 @@ private:
     SoundButton* m_pSoundButton = nullptr;   // child of m_pMenu
     KeyFocus* m_pKeyFocus = nullptr;         // child
     pm::LabelAtlas* m_pBestLabel = nullptr;  // child
+    pm::Sprite* m_pBestTag = nullptr;        // child
     // Held: the dispatcher lets go of it when the layer is cleaned up, before the destructor runs.
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
 };
