@@ -21,6 +21,7 @@ from PIL import ImageGrab, ImageStat
 SKIP = 77
 # Every program this test starts, so any failure still ends them (no game left running).
 STARTED = []
+PIPES = []  # read ends of the X servers' display pipes, open while they run
 SCREEN_W, SCREEN_H = 720, 1280
 DESIGN_W, DESIGN_H = 640, 1136
 # The height every shape shows: the squarest screen band's (768 x 1024).
@@ -137,7 +138,7 @@ class Log:
         return False
 
 
-def launch(binary, data, env, extra=(), retried=False):
+def launch(binary, data, env, extra=()):
     path = os.path.join(data, "..", "window.log")
     STEP["log"] = path
     log = open(path, "a")
@@ -149,13 +150,6 @@ def launch(binary, data, env, extra=(), retried=False):
     wid = ""
     while time.time() < deadline and not wid:
         if proc.poll() is not None:
-            if not retried and proc.returncode == 1:
-                # On a loaded machine SDL has once failed to reach a fresh Xvfb; one more try.
-                print("the program could not open its window (%d); launching once more" % proc.returncode)
-                # It ends at once when it finds no display, so the server gets a moment to answer.
-                wait_for(lambda: xdotool(env, "getdisplaygeometry") != "", 10)
-                time.sleep(1)
-                return launch(binary, data, env, extra, retried=True)
             fail("the program ended at launch with %d" % proc.returncode)
         wid = xdotool(env, "search", "--onlyvisible", "--name", "^Pellomar$").split("\n")[0]
         time.sleep(0.3)
@@ -285,10 +279,19 @@ def start_screen(width, height):
     """An X server of that size with a window manager; its display and the environment for it."""
     read, write = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
-                             "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                             "-nolisten", "tcp", "-noreset"], pass_fds=(write,), stderr=subprocess.DEVNULL)
     os.close(write)
-    display = ":" + os.read(read, 16).decode().strip()
-    os.close(read)
+    # The server writes its number when it is ready. Without -noreset it resets whenever its last
+    # client leaves (a quick xdotool before the window manager is up, on a slow machine) and writes
+    # the number again; the pipe stays open for its life, as a write to a closed one ends it.
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            fail("Xvfb ended before it named its display")
+        number += chunk
+    display = ":" + number.decode().strip()
+    PIPES.append(read)
     env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", LIBGL_ALWAYS_SOFTWARE="1",
                LSAN_OPTIONS="suppressions=" + os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp"))
     env.pop("SDL_VIDEODRIVER", None)
@@ -307,6 +310,8 @@ def stop_screen(xvfb, wm):
     wm.wait(timeout=10)
     xvfb.terminate()
     xvfb.wait(timeout=10)
+    while PIPES:
+        os.close(PIPES.pop())
 
 
 def wide_fullscreen(binary, data, work):
