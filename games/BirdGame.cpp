@@ -23,6 +23,7 @@ constexpr float kTiltUp = -30.0f;
 constexpr float kTiltMax = 90.0f;
 constexpr float kTiltFollow = 10.0f * MiniGame::kFrameStep;
 constexpr float kGroundDrop = 326;
+constexpr int kPipeCount = 3;
 constexpr float kFirstPipeLead = 710;
 constexpr float kPipeHalfGap = 100;
 constexpr float kScoreLead = 18;
@@ -83,29 +84,9 @@ int BirdGame::randomGapY() const {
 }
 
 void BirdGame::genPipes() {
-    for (int i = 0; i < 3; ++i) {
-        Node* pair = Node::create();
-        const float y = static_cast<float>(randomGapY());
-        const float x = m_pipes.empty() ? m_winSize.width + kFirstPipeLead
-                                        : m_pipes.back()->getPositionX() + kPipeSpacing;
-        pair->setPosition(x, y);
-        addChild(pair, kZPipes);
-
-        Sprite* lower = spriteOrEmpty("bird_pipe.png");
-        lower->setAnchorPoint(Vec2(0.5f, 1));
-        lower->setPosition(0, -kPipeHalfGap);
-        setSpriteFilter(lower, true);
-        pair->addChild(lower);
-
-        Sprite* upper = spriteOrEmpty("bird_pipe.png");
-        upper->setFlippedY(true);
-        upper->setAnchorPoint(Vec2(0.5f, 0));
-        upper->setPosition(0, kPipeHalfGap);
-        setSpriteFilter(upper, true);
-        pair->addChild(upper);
-
-        m_pipes.pushBack(pair);
-    }
+    const tPipeRow row{"bird_pipe.png", ScrollAxis::X, kPipeCount, m_winSize.width + kFirstPipeLead,
+                       kPipeSpacing,    kPipeHalfGap,  true};
+    Scenery::genPipeRow(row, this, kZPipes, m_pipes, [this] { return static_cast<float>(randomGapY()); });
 }
 
 bool BirdGame::onTouchBegan(Touch*, Event*) {

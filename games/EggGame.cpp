@@ -91,28 +91,9 @@ int EggGame::randomGapX() const {
 }
 
 void EggGame::genPipes() {
-    for (int i = 0; i < kPipeCount; ++i) {
-        Node* pair = Node::create();
-        const float x = static_cast<float>(randomGapX());
-        const float y = m_pipes.empty() ? m_winSize.height + kFirstPipeLead
-                                        : m_pipes.back()->getPositionY() + kPipeSpacing;
-        pair->setPosition(x, y);
-        addChild(pair, kZPipes);
-
-        Sprite* left = spriteOrEmpty("egg_pipe.png");
-        left->setAnchorPoint(Vec2(1, 0.5f));
-        left->setPosition(-kPipeHalfGap, 0);
-        setSpriteFilter(left, true);
-        pair->addChild(left);
-
-        Sprite* right = spriteOrEmpty("egg_pipe.png");
-        right->setAnchorPoint(Vec2(0, 0.5f));
-        right->setPosition(kPipeHalfGap, 0);
-        setSpriteFilter(right, true);
-        pair->addChild(right);
-
-        m_pipes.pushBack(pair);
-    }
+    const tPipeRow row{"egg_pipe.png", ScrollAxis::Y, kPipeCount, m_winSize.height + kFirstPipeLead,
+                       kPipeSpacing,   kPipeHalfGap,  false};
+    Scenery::genPipeRow(row, this, kZPipes, m_pipes, [this] { return static_cast<float>(randomGapX()); });
 }
 
 void EggGame::onTouchMoved(Touch* touch, Event*) {

@@ -20,6 +20,7 @@ constexpr float kTiltUp = -30.0f;
 constexpr float kTiltDown = 20.0f;
 constexpr float kTiltSpeedScale = 500;
 constexpr float kGroundDrop = 400;
+constexpr int kPipeCount = 3;
 constexpr float kFirstPipeLead = 1000;
 constexpr Recycler kPipes(ScrollAxis::X, PantsGame::kPipeRecycleX, PantsGame::kPipeSpacing);
 constexpr float kPipeHalfGap = 120;
@@ -80,29 +81,9 @@ int PantsGame::randomGapY() const {
 }
 
 void PantsGame::genPipes() {
-    for (int i = 0; i < 3; ++i) {
-        Node* pair = Node::create();
-        const float y = static_cast<float>(randomGapY());
-        const float x = m_pipes.empty() ? m_winSize.width + kFirstPipeLead
-                                        : m_pipes.back()->getPositionX() + kPipeSpacing;
-        pair->setPosition(x, y);
-        addChild(pair, kZPipes);
-
-        Sprite* lower = spriteOrEmpty("pant_pipe.png");
-        lower->setAnchorPoint(Vec2(0.5f, 1));
-        lower->setPosition(0, -kPipeHalfGap);
-        setSpriteFilter(lower, true);
-        pair->addChild(lower);
-
-        Sprite* upper = spriteOrEmpty("pant_pipe.png");
-        upper->setFlippedY(true);
-        upper->setAnchorPoint(Vec2(0.5f, 0));
-        upper->setPosition(0, kPipeHalfGap);
-        setSpriteFilter(upper, true);
-        pair->addChild(upper);
-
-        m_pipes.pushBack(pair);
-    }
+    const tPipeRow row{"pant_pipe.png", ScrollAxis::X, kPipeCount, m_winSize.width + kFirstPipeLead,
+                       kPipeSpacing,    kPipeHalfGap,  true};
+    Scenery::genPipeRow(row, this, kZPipes, m_pipes, [this] { return static_cast<float>(randomGapY()); });
 }
 
 bool PantsGame::onTouchBegan(Touch* touch, Event*) {

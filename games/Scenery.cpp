@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "core/Global.h"
+#include "engine/2d/Sprite.h"
+
 namespace Scenery {
 
 float along(const pm::Node* node, ScrollAxis axis) {
@@ -13,6 +16,46 @@ void setAlong(pm::Node* node, ScrollAxis axis, float value) {
         node->setPositionX(value);
     } else {
         node->setPositionY(value);
+    }
+}
+
+pm::Node* genPipePair(const tPipeRow& row) {
+    pm::Node* pair = pm::Node::create();
+    const bool across = row.travel == ScrollAxis::X;  // the gap opens up and down
+    pm::Sprite* nearSide = spriteOrEmpty(row.frame);
+    nearSide->setAnchorPoint(across ? pm::Vec2(0.5f, 1) : pm::Vec2(1, 0.5f));
+    nearSide->setPosition(across ? pm::Vec2(0, -row.halfGap) : pm::Vec2(-row.halfGap, 0));
+    setSpriteFilter(nearSide, true);
+    pair->addChild(nearSide);
+
+    pm::Sprite* farSide = spriteOrEmpty(row.frame);
+    if (row.mirror) {
+        if (across) {
+            farSide->setFlippedY(true);
+        } else {
+            farSide->setFlippedX(true);
+        }
+    }
+    farSide->setAnchorPoint(across ? pm::Vec2(0.5f, 0) : pm::Vec2(0, 0.5f));
+    farSide->setPosition(across ? pm::Vec2(0, row.halfGap) : pm::Vec2(row.halfGap, 0));
+    setSpriteFilter(farSide, true);
+    pair->addChild(farSide);
+    return pair;
+}
+
+void genPipeRow(const tPipeRow& row, pm::Node* parent, int z, pm::Vector<pm::Node*>& pipes,
+                const std::function<float()>& gapAt) {
+    for (int i = 0; i < row.count; ++i) {
+        const float gap = gapAt();
+        const float at = pipes.empty() ? row.first : along(pipes.back(), row.travel) + row.spacing;
+        pm::Node* pair = genPipePair(row);
+        if (row.travel == ScrollAxis::X) {
+            pair->setPosition(at, gap);
+        } else {
+            pair->setPosition(gap, at);
+        }
+        parent->addChild(pair, z);
+        pipes.pushBack(pair);
     }
 }
 

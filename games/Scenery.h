@@ -2,6 +2,8 @@
 // that come back at the far end once they have passed.
 #pragma once
 
+#include <functional>
+
 #include "engine/2d/Node.h"
 
 enum class ScrollAxis { X, Y };
@@ -10,6 +12,30 @@ namespace Scenery {
 
 float along(const pm::Node* node, ScrollAxis axis);
 void setAlong(pm::Node* node, ScrollAxis axis, float value);
+
+}  // namespace Scenery
+
+// A row of pipe pairs: two copies of one picture facing each other across a gap, the pairs laid
+// one after another along the axis they travel. The copy beyond the gap is turned over when
+// `mirror` (a picture drawn for the near side).
+struct tPipeRow {
+    const char* frame;
+    ScrollAxis travel;
+    int count;
+    float first;    // the first pair's place along the axis
+    float spacing;  // from one pair to the next
+    float halfGap;
+    bool mirror;
+};
+
+namespace Scenery {
+
+// One pair, its gap centred on the pair's origin.
+pm::Node* genPipePair(const tPipeRow& row);
+// The row's pairs, added to `parent` at `z` and to `pipes` in order; `gapAt` draws each gap's
+// centre across the axis, pair by pair.
+void genPipeRow(const tPipeRow& row, pm::Node* parent, int z, pm::Vector<pm::Node*>& pipes,
+                const std::function<float()>& gapAt);
 
 }  // namespace Scenery
 

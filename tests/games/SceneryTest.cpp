@@ -1,10 +1,12 @@
-// The scenery kit on bare nodes: twin strips that wrap on either axis, and recycled rows.
+// The scenery kit on bare nodes: twin strips that wrap on either axis, recycled rows and rows of
+// pipe pairs.
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/2d/Node.h"
+#include "engine/2d/Sprite.h"
 #include "games/Scenery.h"
 
 using namespace pm;
@@ -115,6 +117,61 @@ TEST(RecyclerTest, RowsFallingDownComeBackOnTop) {
     const Recycler::tRecycled r = Recycler(ScrollAxis::Y, -80, 300).recycle(n.list);
     EXPECT_EQ(r.node, n[1]);
     EXPECT_EQ(n[1]->getPosition(), Vec2(20, 900));
+}
+
+TEST(PipeRowTest, PairsFollowEachOtherAlongTheirTravelWithTheGapDrawnAcross) {
+    struct Case {
+        const char* name;
+        tPipeRow row;
+        std::vector<Vec2> pairs;  // the pairs' places, in order
+        Vec2 nearAnchor, nearAt, farAnchor, farAt;
+        bool flippedX, flippedY;
+    };
+    const Case cases[] = {
+        {"sideways, the upper pipe turned over",
+         {"pipe.png", ScrollAxis::X, 3, 1350, 337, 100, true},
+         {{1350, 500}, {1687, 510}, {2024, 520}},
+         {0.5f, 1},
+         {0, -100},
+         {0.5f, 0},
+         {0, 100},
+         false,
+         true},
+        {"falling, the right pipe as drawn",
+         {"pipe.png", ScrollAxis::Y, 2, 1336, 396, 56.6f, false},
+         {{500, 1336}, {510, 1732}},
+         {1, 0.5f},
+         {-56.6f, 0},
+         {0, 0.5f},
+         {56.6f, 0},
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* parent = Node::create();
+        Vector<Node*> pipes;
+        float gap = 490;
+        Scenery::genPipeRow(c.row, parent, 1, pipes, [&gap] { return gap += 10; });
+        ASSERT_EQ(pipes.size(), c.pairs.size());
+        for (size_t i = 0; i < pipes.size(); ++i) {
+            Node* pair = pipes.at(i);
+            EXPECT_EQ(pair->getPosition(), c.pairs[i]) << "pair " << i;
+            EXPECT_EQ(pair->getParent(), parent);
+            EXPECT_EQ(pair->getLocalZOrder(), 1);
+            ASSERT_EQ(pair->getChildren().size(), 2u);
+            auto* nearSide = static_cast<Sprite*>(pair->getChildren().at(0));
+            auto* farSide = static_cast<Sprite*>(pair->getChildren().at(1));
+            EXPECT_EQ(nearSide->getAnchorPoint(), c.nearAnchor);
+            EXPECT_EQ(nearSide->getPosition(), c.nearAt);
+            EXPECT_FALSE(nearSide->isFlippedX() || nearSide->isFlippedY());
+            EXPECT_EQ(farSide->getAnchorPoint(), c.farAnchor);
+            EXPECT_EQ(farSide->getPosition(), c.farAt);
+            EXPECT_EQ(farSide->isFlippedX(), c.flippedX);
+            EXPECT_EQ(farSide->isFlippedY(), c.flippedY);
+        }
+    }
+    AutoreleasePool::getInstance()->clear();
 }
 
 }  // namespace
