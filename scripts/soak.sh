@@ -55,7 +55,8 @@ soak_one() {
     return 1
   fi
   local report
-  report=$(python3 scripts/soak_check.py --frame-times "$dir/frame-times.txt" "$dir"/dumps/*.json) || code=$?
+  report=$(python3 scripts/soak_check.py --frames "$frames" --frame-times "$dir/frame-times.txt" \
+    "$dir"/dumps/*.json) || code=$?
   echo "game $game ($((SECONDS - started)) s): $report"
   return "$code"
 }

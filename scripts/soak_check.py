@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks a soak's dumps of one game, in frame order, for sense; prints what it found.
 
-Usage: soak_check.py [--frame-times FILE] DUMP...
+Usage: soak_check.py [--frames N] [--frame-times FILE] DUMP...
 
-Fails (exit 1) when the bot lost its run; when twin strips (a `<name>1` and `<name>2` pair, and
+Fails (exit 1) when the bot lost its run, or the run ended before frame N; when twin strips (a `<name>1` and `<name>2` pair, and
 the tiles of a `backgrounds` list) are no longer the distance apart they were laid at; when a
 recycled item's position leaves the world's bounds or a list of them piles up; when the count of
 nodes, running actions or live particles (the dump's `census`) grows over the run; or when the
@@ -75,8 +75,13 @@ def median_ms(times, first, last):
 
 def main(argv):
     times_path = None
-    if len(argv) > 1 and argv[0] == '--frame-times':
-        times_path, argv = argv[1], argv[2:]
+    frames_wanted = None
+    while len(argv) > 1 and argv[0] in ('--frames', '--frame-times'):
+        if argv[0] == '--frames':
+            frames_wanted = int(argv[1])
+        else:
+            times_path = argv[1]
+        argv = argv[2:]
     if not argv:
         print(__doc__.strip(), file=sys.stderr)
         return 2
@@ -143,6 +148,8 @@ def main(argv):
                 if end > start * TIME_SHARE + TIME_SLACK_MS:
                     problems.append('frame time grew from %.3f ms to %.3f ms' % (start, end))
     last = dumps[-1][1] if dumps else {}
+    if frames_wanted is not None and last.get('frame') != frames_wanted:
+        problems.append('the run ended at frame %s, not %d' % (last.get('frame'), frames_wanted))
     summary = '%s: %d dumps to frame %s, score %s, lives %s' % (
         last.get('scene'), len(dumps), last.get('frame'), (game or {}).get('score'), (game or {}).get('lives'))
     if census:

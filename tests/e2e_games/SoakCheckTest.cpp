@@ -1,5 +1,6 @@
 // The soak's checker (scripts/soak_check.py) on a bird run by its bot: clean dumps pass, and a
-// strip moved by one point, a pipe thrown out of the world or a run the bot lost each fail it.
+// strip moved by one point, a pipe thrown out of the world, a run the bot lost and a run that
+// ended short of its frames each fail it.
 
 #include <gtest/gtest.h>
 
@@ -36,12 +37,12 @@ protected:
 
     // The checker's exit code on the run's dumps, the last one as `plant` makes it.
     template <class Plant>
-    int check(Plant plant) {
+    int check(Plant plant, const std::string& options = "") {
         const std::string original = e2e::readFile(path("1200.json"));
         const std::string last = plant(original);
         std::ofstream(path("last.json")) << last;
         const std::string cmd = std::string("python3 '") + PELLOMAR_TEST_FIXTURES +
-                                "/../../scripts/soak_check.py' '" + path("300.json") + "' '" +
+                                "/../../scripts/soak_check.py' " + options + " '" + path("300.json") + "' '" +
                                 path("600.json") + "' '" + path("900.json") + "' '" + path("last.json") +
                                 "' > '" + path("check.txt") + "' 2>&1";
         const int status = std::system(cmd.c_str());
@@ -73,6 +74,13 @@ TEST_F(SoakCheck, APipeOutOfTheWorldIsOutOfRange) {
     EXPECT_EQ(check([](const std::string& dump) { return moved(dump, "pipes", -123456); }), 1) << report;
     EXPECT_TRUE(planted);
     EXPECT_NE(report.find("out of range"), std::string::npos) << report;
+}
+
+TEST_F(SoakCheck, ARunThatEndedShortOfItsFramesFails) {
+    const auto asIs = [](const std::string& dump) { return dump; };
+    EXPECT_EQ(check(asIs, "--frames 1200"), 0) << report;
+    EXPECT_EQ(check(asIs, "--frames 2400"), 1) << report;
+    EXPECT_NE(report.find("ended at frame 1200"), std::string::npos) << report;
 }
 
 TEST_F(SoakCheck, ALostRunFails) {
