@@ -37,6 +37,7 @@ constexpr uint8_t kFlashPeak = 180;
 // Calmer motion: the flash darkens the screen a little instead of lighting it.
 constexpr uint8_t kDimPeak = 90;
 constexpr uint8_t kPauseDim = 130;
+constexpr uint8_t kPauseBandDim = 110;
 constexpr float kPauseTextSize = 60;
 constexpr const char* kPauseFont = "fonts/FZCuYuan-M03S.ttf";
 
@@ -366,6 +367,12 @@ void MiniGame::pauseForBackground() {
             LabelTTF::create(text, kPauseFont, kPauseTextSize, Size::ZERO, TextHAlignment::CENTER)) {
         label->enableShadow(Size(3, -3), 1.0f, 0);
         label->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.5f);
+        // A darker band under the words, since white clouds and crowds show through the dim.
+        const float bandHeight = kPauseTextSize * 2;
+        if (auto* band = LayerColor::create(Color4B(0, 0, 0, kPauseBandDim), m_winSize.width, bandHeight)) {
+            band->setPosition(0, m_winSize.height * 0.5f - bandHeight * 0.5f);
+            prompt->addChild(band);
+        }
         prompt->addChild(label);
     }
     auto* touches = EventListenerTouchOneByOne::create();
