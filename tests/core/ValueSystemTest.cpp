@@ -268,6 +268,7 @@ TEST_F(ValueSystemTest, WriteReplacesTheFileInsteadOfOverwritingIt) {
     store->read();
     store->setSecureData(kSlotGold, 1);
     ASSERT_TRUE(store->write());
+    ASSERT_TRUE(pm::FileUtils::getInstance()->waitForWrites());
     // A second name for the old file's bytes: writing in place would change them too.
     const std::string keep = dir() + "keep.dat";
     ASSERT_EQ(::link(savePath().c_str(), keep.c_str()), 0);
