@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -23,12 +22,12 @@
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/input/InputMapper.h"
 
 namespace {
 
 constexpr float kDesignWidth = 640;
 constexpr float kDesignHeight = 1136;
-constexpr intptr_t kMouseTouchId = 0;
 
 // About 85 % of the display's height, at the design's proportions.
 void defaultWindowSize(int& width, int& height) {
@@ -39,29 +38,31 @@ void defaultWindowSize(int& width, int& height) {
     width = std::max(113, static_cast<int>(height * kDesignWidth / kDesignHeight + 0.5f));
 }
 
-bool isBackKey(SDL_Keycode key) {
-    return key == SDLK_ESCAPE || key == SDLK_BACKSPACE || key == SDLK_AC_BACK;
-}
-
-// The keys the game hears beside the back key: menus, the finger keys and the sound switch.
-pm::EventKeyboard::KeyCode gameKey(SDL_Keycode key) {
-    using Code = pm::EventKeyboard::KeyCode;
+// The window's names for the keys the game may hear; the mapper gives them their meaning.
+pm::input::HostKey hostKey(SDL_Keycode key) {
+    using Key = pm::input::HostKey;
     switch (key) {
         case SDLK_SPACE:
-            return Code::KEY_SPACE;
+            return Key::Space;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
-            return Code::KEY_ENTER;
+            return Key::Enter;
         case SDLK_TAB:
-            return Code::KEY_TAB;
+            return Key::Tab;
         case SDLK_LEFT:
-            return Code::KEY_LEFT_ARROW;
+            return Key::Left;
         case SDLK_RIGHT:
-            return Code::KEY_RIGHT_ARROW;
+            return Key::Right;
         case SDLK_m:
-            return Code::KEY_M;
+            return Key::M;
+        case SDLK_ESCAPE:
+            return Key::Escape;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        case SDLK_AC_BACK:
+            return Key::Back;
         default:
-            return Code::KEY_NONE;
+            return Key::Other;
     }
 }
 
@@ -85,11 +86,30 @@ void setWindowIcon(SDL_Window* window) {
     image->release();
 }
 
+// The view's input; the player's first touch also ends the demo.
+class WindowInput : public pm::input::ViewInput {
+public:
+    WindowInput(pm::GLView* view, BotPilot* demo) : ViewInput(view), _demo(demo) {}
+    void touch(pm::EventTouch::EventCode phase, intptr_t id, const pm::Vec2& at) override {
+        if (_demo) _demo->handBack();
+        ViewInput::touch(phase, id, at);
+    }
+
+private:
+    BotPilot* _demo;  // null without --bot
+};
+
 class WindowHost {
 public:
     WindowHost(pm::Application& app, pm::GLContext& context, pm::GLRenderBackend& backend, pm::GLView* view,
                BotPilot* demo)
-        : _app(app), _context(context), _backend(backend), _view(view), _demo(demo) {
+        : _app(app),
+          _context(context),
+          _backend(backend),
+          _view(view),
+          _demo(demo),
+          _viewInput(view, demo),
+          _input(_viewInput) {
         SDL_GetWindowSize(window(), &_windowed.width, &_windowed.height);
     }
 
@@ -152,38 +172,18 @@ private:
     bool isFullscreen() const { return (SDL_GetWindowFlags(window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
     // Window coordinates to frame pixels (they differ on HiDPI screens).
-    void toFrame(float windowX, float windowY, float& x, float& y) const {
+    pm::Vec2 toFrame(float windowX, float windowY) const {
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(window(), &ww, &wh);
         _context.drawableSize(&dw, &dh);
-        x = ww > 0 ? windowX * dw / ww : windowX;
-        y = wh > 0 ? windowY * dh / wh : windowY;
+        return pm::Vec2(ww > 0 ? windowX * dw / ww : windowX, wh > 0 ? windowY * dh / wh : windowY);
     }
 
-    void touch(int phase, intptr_t id, float x, float y) {
-        handBack();
-        const intptr_t ids[1] = {id};
-        const float xs[1] = {x};
-        const float ys[1] = {y};
-        if (phase == 0) _view->handleTouchesBegin(1, ids, xs, ys);
-        if (phase == 1) _view->handleTouchesMove(1, ids, xs, ys);
-        if (phase == 2) _view->handleTouchesEnd(1, ids, xs, ys);
-        if (phase == 3) _view->handleTouchesCancel(1, ids, xs, ys);
-        if (phase == 0 || phase == 1) {
-            _lastAt[id] = pm::Vec2(x, y);
-        } else {
-            _lastAt.erase(id);
-        }
-    }
-
-    // A drag cut short by leaving the window must not stay pressed.
-    void cancelTouches() {
-        auto open = _lastAt;
-        for (const auto& entry : open)
-            touch(3, entry.first, entry.second.x, entry.second.y);
-        _view->cancelKeyFingers();
-        _mouseDown = false;
-        _fingers.clear();
+    // Where the mouse pointer is now, in frame pixels.
+    pm::Vec2 mouseNow() const {
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        return toFrame(static_cast<float>(wx), static_cast<float>(wy));
     }
 
     void resized() {
@@ -202,7 +202,8 @@ private:
         if (away == _inBackground) return;
         _inBackground = away;
         if (away) {
-            cancelTouches();
+            // A drag cut short by leaving the window must not stay pressed.
+            _input.cancelAll();
             _app.applicationDidEnterBackground();
         } else {
             _app.applicationWillEnterForeground();
@@ -212,27 +213,6 @@ private:
     // The player's first touch or key ends the demo: the bot lets go, the game is theirs.
     void handBack() {
         if (_demo) _demo->handBack();
-    }
-
-    // A key's finger touches at the mouse pointer, so every game plays from the keyboard.
-    void gameKeyAt(pm::EventKeyboard::KeyCode code, bool down) {
-        int wx = 0, wy = 0;
-        SDL_GetMouseState(&wx, &wy);
-        float x, y;
-        toFrame(static_cast<float>(wx), static_cast<float>(wy), x, y);
-        _view->setPointer(pm::Vec2(x, y));
-        _view->handleKey(code, down);
-    }
-
-    intptr_t fingerId(SDL_FingerID finger, bool create) {
-        auto it = _fingers.find(finger);
-        if (it != _fingers.end()) return it->second;
-        if (!create) return -1;
-        intptr_t id = 1;
-        for (const auto& entry : _fingers)
-            id = std::max(id, entry.second + 1);
-        _fingers[finger] = id;
-        return id;
     }
 
     void handle(const SDL_Event& e) {
@@ -264,59 +244,46 @@ private:
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
+            case SDL_MOUSEBUTTONUP: {
                 // Fingers arrive as finger events; SDL's mouse copies of them are skipped.
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN && !_mouseDown) {
-                    _mouseDown = true;
-                    float x, y;
-                    toFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
-                    touch(0, kMouseTouchId, x, y);
-                } else if (e.type == SDL_MOUSEBUTTONUP && _mouseDown) {
-                    _mouseDown = false;
-                    float x, y;
-                    toFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
-                    touch(2, kMouseTouchId, x, y);
+                const pm::Vec2 at = toFrame(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    _input.mouseDown(at);
+                } else {
+                    _input.mouseUp(at);
                 }
                 break;
+            }
             case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
-                {
-                    float x, y;
-                    toFrame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
-                    touch(1, kMouseTouchId, x, y);
-                }
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                _input.mouseMove(toFrame(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
                 int dw = 0, dh = 0;
                 _context.drawableSize(&dw, &dh);
-                const float x = e.tfinger.x * dw;
-                const float y = e.tfinger.y * dh;
+                const pm::Vec2 at(e.tfinger.x * dw, e.tfinger.y * dh);
                 if (e.type == SDL_FINGERDOWN) {
-                    touch(0, fingerId(e.tfinger.fingerId, true), x, y);
+                    _input.fingerDown(e.tfinger.fingerId, at);
+                } else if (e.type == SDL_FINGERMOTION) {
+                    _input.fingerMove(e.tfinger.fingerId, at);
                 } else {
-                    intptr_t id = fingerId(e.tfinger.fingerId, false);
-                    if (id < 0) break;
-                    touch(e.type == SDL_FINGERUP ? 2 : 1, id, x, y);
-                    if (e.type == SDL_FINGERUP) _fingers.erase(e.tfinger.fingerId);
+                    _input.fingerUp(e.tfinger.fingerId, at);
                 }
                 break;
             }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
-                if (e.key.repeat) break;
-                if (e.type == SDL_KEYDOWN) handBack();
-                if (isBackKey(e.key.keysym.sym)) {
-                    _view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, e.type == SDL_KEYDOWN);
-                } else if (e.type == SDL_KEYDOWN && isFullscreenKey(e.key.keysym)) {
-                    setFullscreen(!isFullscreen());
-                } else if (gameKey(e.key.keysym.sym) != pm::EventKeyboard::KeyCode::KEY_NONE) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) handBack();
+                if (isFullscreenKey(e.key.keysym)) {
                     // Alt+Enter's release follows its press to the fullscreen switch, and is nothing.
-                    if (e.type == SDL_KEYUP && isFullscreenKey(e.key.keysym)) break;
-                    gameKeyAt(gameKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!isFullscreen());
+                    break;
                 }
+                _input.pointerAt(mouseNow());
+                _input.key(hostKey(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
                 background(true);
@@ -334,11 +301,10 @@ private:
     pm::GLRenderBackend& _backend;
     pm::GLView* _view;
     BotPilot* _demo;  // null without --bot
-    std::map<SDL_FingerID, intptr_t> _fingers;
-    std::map<intptr_t, pm::Vec2> _lastAt;  // touches down, by id
+    WindowInput _viewInput;
+    pm::input::InputMapper _input;  // sends to _viewInput
     WindowState _windowed;
     std::string _sceneShown;  // the scene last named in the debug log
-    bool _mouseDown = false;
     bool _inBackground = false;
     bool _quit = false;
 };

@@ -1,7 +1,6 @@
-// The game on a web page: a WebGL canvas filling the window, mouse and fingers as touches, Space (and
-// Enter in a game) as a finger at the pointer, the arrows, Tab and Enter for the menus, M for the
-// sound, Escape and Backspace as the back key, the background when the page says so (a hidden or
-// left page), and the state dump for the page's scripts.
+// The game on a web page: a WebGL canvas filling the window, the mouse, fingers and keys through the
+// input mapper the window uses too, the background when the page says so (a hidden or left page),
+// and the state dump for the page's scripts.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -12,7 +11,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -32,28 +30,25 @@
 #include "engine/network/HttpClient.h"
 #include "platform/desktop/activity/DesktopActivity.h"
 #include "platform/headless/HeadlessRunner.h"
+#include "platform/input/InputMapper.h"
 #include "platform/web/PageLanguage.h"
 #include "platform/web/WebBackends.h"
 
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-constexpr intptr_t kMouseTouchId = 0;
-
-bool isBackKey(const std::string& key) {
-    return key == "Escape" || key == "Backspace";
-}
-
-// The keys the game hears beside the back key: menus, the finger keys and the sound switch.
-pm::EventKeyboard::KeyCode gameKey(const std::string& key) {
-    using Code = pm::EventKeyboard::KeyCode;
-    if (key == " ") return Code::KEY_SPACE;
-    if (key == "Enter") return Code::KEY_ENTER;
-    if (key == "Tab") return Code::KEY_TAB;
-    if (key == "ArrowLeft") return Code::KEY_LEFT_ARROW;
-    if (key == "ArrowRight") return Code::KEY_RIGHT_ARROW;
-    if (key == "m" || key == "M") return Code::KEY_M;
-    return Code::KEY_NONE;
+// The browser's names for the keys the game may hear; the mapper gives them their meaning.
+pm::input::HostKey hostKey(const std::string& key) {
+    using Key = pm::input::HostKey;
+    if (key == " ") return Key::Space;
+    if (key == "Enter") return Key::Enter;
+    if (key == "Tab") return Key::Tab;
+    if (key == "ArrowLeft") return Key::Left;
+    if (key == "ArrowRight") return Key::Right;
+    if (key == "m" || key == "M") return Key::M;
+    if (key == "Escape") return Key::Escape;
+    if (key == "Backspace") return Key::Backspace;
+    return Key::Other;
 }
 
 // JS bodies: clang-format would read them as C++.
@@ -117,6 +112,8 @@ public:
         _view = pm::GLView::create("Pellomar");
         _view->setFrameSize(static_cast<float>(options.width), static_cast<float>(options.height));
         director->setOpenGLView(_view);
+        _viewInput = std::make_unique<pm::input::ViewInput>(_view);
+        _input = std::make_unique<pm::input::InputMapper>(*_viewInput);
         // Each visit plays its own pipes, paths and prizes; the dump and the log name the seed.
         pm::seedRandom(pm::systemRandomSeed());
         if (!_app.applicationDidFinishLaunching()) {
@@ -147,12 +144,7 @@ public:
         if (hidden == _hidden) return;
         _hidden = hidden;
         if (hidden) {
-            auto open = _down;
-            for (const auto& entry : open)
-                touch(3, entry.first, entry.second.x, entry.second.y);
-            _view->cancelKeyFingers();
-            _mouseDown = false;
-            _fingers.clear();
+            if (_input) _input->cancelAll();
             _app.applicationDidEnterBackground();
         } else {
             _app.applicationWillEnterForeground();
@@ -190,38 +182,10 @@ private:
         _view->setDesignResolutionSize(design.width, design.height, _view->getResolutionPolicy());
     }
 
-    void touch(int phase, intptr_t id, float cssX, float cssY) {
+    // Page pixels (CSS, origin top left of the canvas) to frame pixels.
+    static pm::Vec2 toFrame(float cssX, float cssY) {
         const float ratio = static_cast<float>(pm_page_pixel_ratio());
-        const intptr_t ids[1] = {id};
-        const float xs[1] = {cssX * ratio};
-        const float ys[1] = {cssY * ratio};
-        if (phase == 0) _view->handleTouchesBegin(1, ids, xs, ys);
-        if (phase == 1) _view->handleTouchesMove(1, ids, xs, ys);
-        if (phase == 2) _view->handleTouchesEnd(1, ids, xs, ys);
-        if (phase == 3) _view->handleTouchesCancel(1, ids, xs, ys);
-        if (phase < 2) {
-            _down[id] = pm::Vec2(cssX, cssY);
-        } else {
-            _down.erase(id);
-        }
-    }
-
-    // A key's finger touches at the mouse pointer, so every game plays from the keyboard.
-    void gameKeyAt(pm::EventKeyboard::KeyCode code, bool down) {
-        const float ratio = static_cast<float>(pm_page_pixel_ratio());
-        _view->setPointer(pm::Vec2(_pointer.x * ratio, _pointer.y * ratio));
-        _view->handleKey(code, down);
-    }
-
-    intptr_t fingerId(long identifier, bool create) {
-        auto it = _fingers.find(identifier);
-        if (it != _fingers.end()) return it->second;
-        if (!create) return -1;
-        intptr_t id = 1;
-        for (const auto& entry : _fingers)
-            id = std::max(id, entry.second + 1);
-        _fingers[identifier] = id;
-        return id;
+        return pm::Vec2(cssX * ratio, cssY * ratio);
     }
 
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
@@ -229,16 +193,17 @@ private:
         // Up and move are bound to the page, so every place is taken from the window's corner.
         const float x = static_cast<float>(e->clientX - pm_canvas_left());
         const float y = static_cast<float>(e->clientY - pm_canvas_top());
-        host->_pointer = pm::Vec2(x, y);
-        if (e->button != 0 && type != EMSCRIPTEN_EVENT_MOUSEMOVE) return EM_FALSE;
-        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN && !host->_mouseDown) {
-            host->_mouseDown = true;
-            host->touch(0, kMouseTouchId, x, y);
-        } else if (type == EMSCRIPTEN_EVENT_MOUSEUP && host->_mouseDown) {
-            host->_mouseDown = false;
-            host->touch(2, kMouseTouchId, x, y);
-        } else if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && host->_mouseDown) {
-            host->touch(1, kMouseTouchId, x, y);
+        const pm::Vec2 at = toFrame(x, y);
+        pm::input::InputMapper& input = *host->_input;
+        if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+            input.mouseMove(at);
+        } else if (e->button != 0) {
+            input.pointerAt(at);
+            return EM_FALSE;
+        } else if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            input.mouseDown(at);
+        } else {
+            input.mouseUp(at);
         }
         return EM_TRUE;
     }
@@ -248,18 +213,16 @@ private:
         for (int i = 0; i < e->numTouches; ++i) {
             const EmscriptenTouchPoint& t = e->touches[i];
             if (!t.isChanged) continue;
-            const float x = static_cast<float>(t.targetX), y = static_cast<float>(t.targetY);
+            const pm::Vec2 at = toFrame(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+            pm::input::InputMapper& input = *host->_input;
             if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-                host->touch(0, host->fingerId(t.identifier, true), x, y);
-                continue;
-            }
-            const intptr_t id = host->fingerId(t.identifier, false);
-            if (id < 0) continue;
-            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-                host->touch(1, id, x, y);
+                input.fingerDown(t.identifier, at);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                input.fingerMove(t.identifier, at);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+                input.fingerUp(t.identifier, at);
             } else {
-                host->touch(type == EMSCRIPTEN_EVENT_TOUCHEND ? 2 : 3, id, x, y);
-                host->_fingers.erase(t.identifier);
+                input.fingerCancel(t.identifier, at);
             }
         }
         // Taken here, so the browser makes no mouse events or scrolling of its own from them.
@@ -268,22 +231,15 @@ private:
 
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
         auto* host = static_cast<WebHost*>(self);
-        const std::string key = e->key;
-        const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
-        if (isBackKey(key)) {
-            if (!e->repeat) host->_view->handleKey(pm::EventKeyboard::KeyCode::KEY_BACK, down);
-        } else if (gameKey(key) != pm::EventKeyboard::KeyCode::KEY_NONE) {
-            if (!e->repeat) host->gameKeyAt(gameKey(key), down);
-        } else {
-            return EM_FALSE;
-        }
         // Taken, so Space does not scroll, Tab stays on the game and Backspace does not leave the page.
-        return EM_TRUE;
+        const bool taken =
+            host->_input->key(hostKey(e->key), type == EMSCRIPTEN_EVENT_KEYDOWN, e->repeat != 0);
+        return taken ? EM_TRUE : EM_FALSE;
     }
 
     // Its key-up goes elsewhere once the page loses focus: a held key's finger must not stay down.
     static EM_BOOL onBlur(int, const EmscriptenFocusEvent*, void* self) {
-        static_cast<WebHost*>(self)->_view->cancelKeyFingers();
+        static_cast<WebHost*>(self)->_input->cancelKeyFingers();
         return EM_FALSE;
     }
 
@@ -311,10 +267,8 @@ private:
     std::unique_ptr<pm::GLContext> _context;
     std::unique_ptr<pm::GLRenderBackend> _backend;
     pm::GLView* _view = nullptr;
-    std::map<long, intptr_t> _fingers;
-    std::map<intptr_t, pm::Vec2> _down;
-    pm::Vec2 _pointer;  // the mouse's last place on the canvas, in CSS pixels
-    bool _mouseDown = false;
+    std::unique_ptr<pm::input::ViewInput> _viewInput;  // made with the view
+    std::unique_ptr<pm::input::InputMapper> _input;    // sends to _viewInput
     bool _hidden = false;
     int _frames = 0;
     double _lastFrameMs = 0;
