@@ -27,6 +27,7 @@ constexpr int kPipeCount = 3;
 constexpr float kFirstPipeLead = 710;
 constexpr float kPipeHalfGap = 100;
 constexpr float kScoreLead = 18;
+constexpr PassCounter kPasses(ScrollAxis::X);
 
 // A pair that has gone off the left comes back one spacing beyond the rightmost.
 constexpr Recycler kPipes(ScrollAxis::X, BirdGame::kPipeRecycleX, BirdGame::kPipeSpacing);
@@ -168,13 +169,7 @@ void BirdGame::checkPipes() {
 }
 
 void BirdGame::checkScore() {
-    const float birdX = m_pRole->getPositionX();
-    for (Node* pair : m_pipes) {
-        if (pair->getTag() != kPipeFresh || pair->getPositionX() >= birdX + kScoreLead) continue;
-        pair->setTag(kPipeScored);
-        addPoint();
-        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
-    }
+    scorePasses(kPasses.count(m_pipes, m_pRole->getPositionX() + kScoreLead), "sfx_point", 0.2f);
 }
 
 void BirdGame::dumpWorld(WorldWriter& world) const {

@@ -36,10 +36,6 @@ public:
     static constexpr float kHitReachX = 80;
     static constexpr float kHitReachY = 68;
 
-    // Tag of a pair not yet scored, and of one scored.
-    static constexpr int kPipeFresh = -1;
-    static constexpr int kPipeScored = 100;
-
 private:
     // A gap centre drawn at random.
     int randomGapY() const;

@@ -28,6 +28,7 @@ constexpr float kPipeRecycleY = -50;
 constexpr Recycler kPipes(ScrollAxis::Y, kPipeRecycleY, kPipeSpacing);
 constexpr float kPipeHalfGap = 56.6f;
 constexpr float kScoreLead = 18;
+constexpr PassCounter kPasses(ScrollAxis::Y);
 constexpr float kDragTop = 10;  // above the window's top edge
 constexpr float kDragBottom = -8;
 // Role 0 cracks and sinks; the others jump away.
@@ -159,13 +160,7 @@ void EggGame::checkHit() {
 }
 
 void EggGame::checkScore() {
-    const float eggY = m_pRole->getPositionY();
-    for (Node* pair : m_pipes) {
-        if (pair->getTag() != kPipeFresh || pair->getPositionY() >= eggY + kScoreLead) continue;
-        pair->setTag(kPipeScored);
-        addPoint();
-        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
-    }
+    scorePasses(kPasses.count(m_pipes, m_pRole->getPositionY() + kScoreLead), "sfx_point", 0.2f);
 }
 
 void EggGame::dumpWorld(WorldWriter& world) const {

@@ -27,10 +27,6 @@ public:
     const pm::Vector<pm::Node*>& getPipes() const { return m_pipes; }
     pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
 
-    // Tag of a pair not yet scored, and of one scored.
-    static constexpr int kPipeFresh = -1;
-    static constexpr int kPipeScored = 100;
-
 private:
     // The blink comes only with a life left, so the fatal hit does not blink.
     void hitBlink() override {}

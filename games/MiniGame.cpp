@@ -225,6 +225,13 @@ TwinStrip MiniGame::windowStrip(ScrollAxis axis) const {
     return TwinStrip(axis, axis == ScrollAxis::X ? m_winSize.width : m_winSize.height);
 }
 
+void MiniGame::scorePasses(int passes, const char* sound, float gain) {
+    for (int i = 0; i < passes; ++i) {
+        addPoint();
+        Utility::playSFX(sound, false, gain, 1.0f);
+    }
+}
+
 PhysicsWorld* MiniGame::getPhysicsWorld() const {
     auto* scene = dynamic_cast<PhysicsScene*>(getParent());
     return scene ? scene->getPhysicsWorld() : nullptr;

@@ -36,6 +36,9 @@ public:
     // One frame of every game's clock: the games step by frames at 60 a second and ignore the
     // elapsed time on purpose, so a run replays the same on any machine.
     static constexpr float kFrameStep = 1.0f / 60;
+    // Tag of an obstacle not yet passed, and of one passed and scored (see PassCounter).
+    static constexpr int kPipeFresh = PassCounter::kFresh;
+    static constexpr int kPipeScored = PassCounter::kScored;
 
     // A game's HUD settings, named: `tFrameSettings(kGameBird).icon(40, 56)`.
     struct tFrameSettings {
@@ -129,6 +132,8 @@ protected:
     void tickInvincible();
     // One point.
     void addPoint();
+    // A point and its sound for each obstacle passed.
+    void scorePasses(int passes, const char* sound, float gain);
     // The physics world of the scene holding this layer, or null.
     pm::PhysicsWorld* getPhysicsWorld() const;
     // Two copies of a picture as far apart as the window is long along `axis`.

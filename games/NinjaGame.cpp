@@ -23,6 +23,7 @@ constexpr float kFirstPipeLead = 600;
 constexpr Recycler kPipes(ScrollAxis::X, NinjaGame::kPipeRecycleX, NinjaGame::kPipeSpacing);
 // The deadly strip, from its obstacle's origin.
 constexpr float kScoreLag = 179;
+constexpr PassCounter kPasses(ScrollAxis::X, kScoreLag);
 constexpr float kDeathJumpTime = 0.8f;
 constexpr float kDeathJumpInset = 8;
 constexpr float kDeathJumpY = -120;
@@ -154,13 +155,7 @@ void NinjaGame::checkHit() {
 }
 
 void NinjaGame::checkScore() {
-    const float roleX = m_pRole->getPositionX();
-    for (Node* obstacle : m_pipes) {
-        if (obstacle->getTag() != kPipeFresh || obstacle->getPositionX() + kScoreLag >= roleX) continue;
-        obstacle->setTag(kPipeScored);
-        addPoint();
-        Utility::playSFX("sfx_point", false, 0.2f, 1.0f);
-    }
+    scorePasses(kPasses.count(m_pipes, m_pRole->getPositionX()), "sfx_point", 0.2f);
 }
 
 void NinjaGame::dumpWorld(WorldWriter& world) const {

@@ -25,6 +25,7 @@ constexpr float kFirstPipeLead = 1000;
 constexpr Recycler kPipes(ScrollAxis::X, PantsGame::kPipeRecycleX, PantsGame::kPipeSpacing);
 constexpr float kPipeHalfGap = 120;
 constexpr float kScoreLead = 8;
+constexpr PassCounter kPasses(ScrollAxis::X);
 constexpr float kDeathJumpTime = 0.9f;
 constexpr float kDeathJumpY = -120;
 constexpr float kDeathJumpHeight = 400;
@@ -162,13 +163,7 @@ void PantsGame::checkPipes() {
 }
 
 void PantsGame::checkScore() {
-    const float roleX = m_pRole->getPositionX();
-    for (Node* pair : m_pipes) {
-        if (pair->getTag() != kPipeFresh || pair->getPositionX() >= roleX + kScoreLead) continue;
-        pair->setTag(kPipeScored);
-        addPoint();
-        Utility::playSFX("sfx_through", false, 0.06f, 1.0f);
-    }
+    scorePasses(kPasses.count(m_pipes, m_pRole->getPositionX() + kScoreLead), "sfx_through", 0.06f);
 }
 
 void PantsGame::dumpWorld(WorldWriter& world) const {

@@ -40,10 +40,6 @@ public:
     pm::Sprite* getGround(int i) const { return i == 0 ? m_pGround1 : m_pGround2; }
     pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
 
-    // Tag of a pair not yet scored, and of one scored.
-    static constexpr int kPipeFresh = -1;
-    static constexpr int kPipeScored = 100;
-
 private:
     void deathMotion() override;
     void dumpWorld(WorldWriter& world) const override;

@@ -39,6 +39,33 @@ void genPipeRow(const tPipeRow& row, pm::Node* parent, int z, pm::Vector<pm::Nod
 
 }  // namespace Scenery
 
+// Obstacles that score once each as the player goes by: an item still tagged kFresh whose place
+// along the axis, plus the lag, is below the line the caller gives is tagged kScored and counted.
+// A recycled item is the caller's to tag fresh again.
+class PassCounter {
+public:
+    static constexpr int kFresh = -1;
+    static constexpr int kScored = 100;
+
+    constexpr PassCounter(ScrollAxis axis, float lag = 0) : m_axis(axis), m_lag(lag) {}
+
+    // How many items passed the line since the last count.
+    template <class List>
+    int count(const List& items, float line) const {
+        int passed = 0;
+        for (pm::Node* item : items) {
+            if (item->getTag() != kFresh || !(Scenery::along(item, m_axis) + m_lag < line)) continue;
+            item->setTag(kScored);
+            ++passed;
+        }
+        return passed;
+    }
+
+private:
+    ScrollAxis m_axis;
+    float m_lag;
+};
+
 // Two copies of one picture end to end along an axis, scrolling toward its origin. A piece more
 // than half a span behind the origin jumps one span, less the overlap, beyond the other; when a
 // long step leaves both behind, the one ahead first comes back by whole periods, so a piece is on
