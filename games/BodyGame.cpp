@@ -61,7 +61,7 @@ bool BodyGame::init() {
 
     m_gridHeight = kBodyGridRows * static_cast<int>(kBodyCellSize.height);
     genBlocks();
-    m_scoreTime = kFirstScoreDelay;
+    m_scoreClock = ScoreClock(kFirstScoreDelay, kScorePeriod);
     m_state = kStateReady;
     return true;
 }
@@ -231,11 +231,7 @@ void BodyGame::update(float) {
     if (m_state != kStatePlaying) return;
 
     tickInvincible();
-    m_scoreTime -= kFrameStep;
-    if (m_scoreTime < 0) {
-        m_scoreTime = kScorePeriod;
-        addPoint();
-    }
+    if (m_scoreClock.tick()) addPoint();
 
     scroll();
     if (onHole()) die();
@@ -284,5 +280,5 @@ void BodyGame::dumpWorld(WorldWriter& world) const {
     world.integer("pathColumn", m_pathColumn);
     world.list("pendingRows", m_pendingRows,
                [](WorldWriter& w, const tRow& row) { w.numbers("columns", row); });
-    world.number("scoreTime", m_scoreTime);
+    world.number("scoreTime", m_scoreClock.left());
 }

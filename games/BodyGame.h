@@ -48,7 +48,7 @@ public:
     int getRowCount() const { return m_rowCount; }
     int getPathColumn() const { return m_pathColumn; }
     int getGridHeight() const { return m_gridHeight; }
-    float getScoreTime() const { return m_scoreTime; }
+    float getScoreTime() const { return m_scoreClock.left(); }
     pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
 
 protected:
@@ -71,5 +71,5 @@ private:
     int m_rowCount = 0;
     int m_pathColumn = 0;
     std::vector<tRow> m_pendingRows;
-    float m_scoreTime = 0;
+    ScoreClock m_scoreClock;
 };

@@ -62,7 +62,7 @@ bool EscapeGame::init() {
     }
 
     genSquares();
-    m_scoreTime = kScorePeriod;
+    m_scoreClock = ScoreClock(kScorePeriod, kScorePeriod);
     return true;
 }
 
@@ -144,11 +144,7 @@ void EscapeGame::update(float) {
     if (m_state != kStatePlaying) return;
 
     tickInvincible();
-    m_scoreTime -= kFrameStep;
-    if (m_scoreTime < 0) {
-        m_scoreTime = kScorePeriod;
-        addPoint();
-    }
+    if (m_scoreClock.tick()) addPoint();
 
     const Vec2 role = m_pRole->getPosition();
     const Rect roleBox(role.x - kRoleHalf, role.y - kRoleHalf, 2 * kRoleHalf, 2 * kRoleHalf);
@@ -188,5 +184,5 @@ void EscapeGame::dumpWorld(WorldWriter& world) const {
         });
         w.node("flash", square.pFlash);
     });
-    world.number("scoreTime", m_scoreTime);
+    world.number("scoreTime", m_scoreClock.left());
 }

@@ -45,7 +45,7 @@ public:
     pm::Vec2 getCenter() const { return m_center; }
     pm::Size getOuterHalf() const { return m_outerHalf; }
     pm::Size getInnerHalf() const { return m_innerHalf; }
-    float getScoreTime() const { return m_scoreTime; }
+    float getScoreTime() const { return m_scoreClock.left(); }
     pm::Sprite* getStar() const { return m_pStar; }
 
 private:
@@ -58,5 +58,5 @@ private:
     pm::Size m_outerHalf;
     pm::Size m_innerHalf;
     std::vector<tSquare> m_squares;
-    float m_scoreTime = 0;
+    ScoreClock m_scoreClock;
 };

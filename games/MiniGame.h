@@ -40,6 +40,26 @@ public:
     static constexpr int kPipeFresh = PassCounter::kFresh;
     static constexpr int kPipeScored = PassCounter::kScored;
 
+    // A point for every `period` seconds of play, the first after `first`.
+    class ScoreClock {
+    public:
+        ScoreClock() = default;
+        ScoreClock(float first, float period) : m_left(first), m_period(period) {}
+        // One frame of play; true when a point falls due, and the next period starts.
+        bool tick() {
+            m_left -= kFrameStep;
+            if (m_left >= 0) return false;
+            m_left = m_period;
+            return true;
+        }
+        // Seconds to the next point.
+        float left() const { return m_left; }
+
+    private:
+        float m_left = 0;
+        float m_period = 0;
+    };
+
     // A game's HUD settings, named: `tFrameSettings(kGameBird).icon(40, 56)`.
     struct tFrameSettings {
         // Game `game`'s key and selected-role slot from the catalogue, the rest at the defaults.

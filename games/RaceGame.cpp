@@ -60,7 +60,7 @@ bool RaceGame::init() {
 
     initHud();
     genCars();
-    m_scoreTime = kFirstPointTime;
+    m_scoreClock = ScoreClock(kFirstPointTime, kPointTime);
     m_state = kStateReady;
     return true;
 }
@@ -118,7 +118,7 @@ void RaceGame::update(float) {
     scrollRoad();
     steer();
     tickInvincible();
-    countScore();
+    if (m_scoreClock.tick()) addPoint();
     if (moveCars()) die();
 }
 
@@ -130,13 +130,6 @@ void RaceGame::steer() {
     const float target = 0.5f * m_winSize.width + (m_left ? -kLaneOffset : kLaneOffset);
     const float x = m_pRole->getPositionX();
     m_pRole->setPositionX(x + (target - x) * kSteerFollow);
-}
-
-void RaceGame::countScore() {
-    m_scoreTime -= kFrameStep;
-    if (m_scoreTime >= 0) return;
-    m_scoreTime = kPointTime;
-    addPoint();
 }
 
 bool RaceGame::moveCars() {
@@ -166,5 +159,5 @@ void RaceGame::dumpWorld(WorldWriter& world) const {
         w.number("y", row->getPositionY());
         w.flag("left", getCarNodeIsLeft(row));
     });
-    world.number("scoreTime", m_scoreTime);
+    world.number("scoreTime", m_scoreClock.left());
 }

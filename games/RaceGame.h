@@ -29,7 +29,7 @@ public:
     static bool getCarNodeIsLeft(const pm::Node* row);
 
     bool isLeft() const { return m_left; }
-    float getScoreTime() const { return m_scoreTime; }
+    float getScoreTime() const { return m_scoreClock.left(); }
     const pm::Vector<pm::Node*>& getCars() const { return m_cars; }
     pm::Sprite* getBackground(int i) const { return i == 0 ? m_pBackground1 : m_pBackground2; }
 
@@ -42,7 +42,6 @@ private:
     void dumpWorld(WorldWriter& world) const override;
     void scrollRoad();
     void steer();
-    void countScore();
     // Moves the rows; true when one in the player's lane is on the car.
     bool moveCars();
 
@@ -50,5 +49,5 @@ private:
     pm::Sprite* m_pBackground1 = nullptr;  // children
     pm::Sprite* m_pBackground2 = nullptr;
     pm::Vector<pm::Node*> m_cars;  // children, in the order made
-    float m_scoreTime = 0;         // seconds to the next point
+    ScoreClock m_scoreClock;
 };
