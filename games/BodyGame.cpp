@@ -29,7 +29,6 @@ constexpr float kMiddle = 5.5f;  // a series bends toward it
 constexpr int kZBackground = -1;
 constexpr int kZRole = 1;
 
-constexpr float kDeathJumpHeight = 400;
 constexpr float kDeathJumpTime = 0.8f;
 
 }  // namespace
@@ -238,8 +237,7 @@ void BodyGame::update(float) {
 }
 
 void BodyGame::deathMotion() {
-    m_pRole->runAction(
-        JumpTo::create(kDeathJumpTime, Vec2(m_visibleOrigin.x + 8, -120), kDeathJumpHeight, 1));
+    jumpOff(kDeathJumpTime);
 }
 
 void BodyGame::dumpWorld(WorldWriter& world) const {

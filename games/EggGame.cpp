@@ -39,8 +39,6 @@ constexpr float kSinkTime = 2.0f;
 constexpr float kSinkBy = -24;
 constexpr float kDeathJumpTime = 0.9f;
 constexpr float kDeathJumpBack = 300;
-constexpr float kDeathJumpY = -120;
-constexpr float kDeathJumpHeight = 400;
 
 constexpr int kZBackground = -1;
 constexpr int kZPipes = 1;
@@ -124,8 +122,7 @@ void EggGame::deathMotion() {
             MoveBy::create(kSinkTime, Vec2(0, kSinkBy))));
         return;
     }
-    const Vec2 to(m_pRole->getPositionX() - kDeathJumpBack, kDeathJumpY);
-    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+    jumpOff(kDeathJumpTime, m_pRole->getPositionX() - kDeathJumpBack);
 }
 
 void EggGame::scrollBackground() {

@@ -31,6 +31,9 @@ constexpr float kImmunity = 1.0f;
 constexpr int kZReady = 2;
 constexpr int kZScore = 4;
 constexpr int kZFlash = 10;
+constexpr float kJumpOffY = -120;
+constexpr float kJumpOffHeight = 400;
+constexpr float kJumpOffInset = 8;
 constexpr int kZHud = 100;
 constexpr int kZPause = 1000;
 constexpr uint8_t kFlashPeak = 180;
@@ -290,6 +293,14 @@ void MiniGame::endRun() {
 
 void MiniGame::stopRoleAnimation() {
     if (m_pRole) m_pRole->stopActionByTag(kTagRoleAnimation);
+}
+
+void MiniGame::jumpOff(float time, float x) {
+    if (m_pRole) m_pRole->runAction(JumpTo::create(time, Vec2(x, kJumpOffY), kJumpOffHeight, 1));
+}
+
+void MiniGame::jumpOff(float time) {
+    jumpOff(time, m_visibleOrigin.x + kJumpOffInset);
 }
 
 void MiniGame::flashAndHandOver() {

@@ -181,6 +181,10 @@ protected:
     virtual void stopRoleAnimation();
     // The game's own motion on the last life; none by default.
     virtual void deathMotion() {}
+    // The usual death motion: the figure leaps and falls off the bottom of the screen in `time`,
+    // coming down at `x`, or just inside the visible left edge.
+    void jumpOff(float time, float x);
+    void jumpOff(float time);
     // The white flash, then dieOverCB 0.86 s after the hit.
     virtual void flashAndHandOver();
     virtual void shake();

@@ -25,9 +25,6 @@ constexpr Recycler kPipes(ScrollAxis::X, NinjaGame::kPipeRecycleX, NinjaGame::kP
 constexpr float kScoreLag = 179;
 constexpr PassCounter kPasses(ScrollAxis::X, kScoreLag);
 constexpr float kDeathJumpTime = 0.8f;
-constexpr float kDeathJumpInset = 8;
-constexpr float kDeathJumpY = -120;
-constexpr float kDeathJumpHeight = 400;
 
 constexpr int kZBackground = -1;
 constexpr int kZPipes = 1;
@@ -105,8 +102,7 @@ bool NinjaGame::onTouchBegan(Touch*, Event*) {
 }
 
 void NinjaGame::deathMotion() {
-    const Vec2 to(m_visibleOrigin.x + kDeathJumpInset, kDeathJumpY);
-    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+    jumpOff(kDeathJumpTime);
 }
 
 void NinjaGame::update(float) {

@@ -27,8 +27,6 @@ constexpr float kPipeHalfGap = 120;
 constexpr float kScoreLead = 8;
 constexpr PassCounter kPasses(ScrollAxis::X);
 constexpr float kDeathJumpTime = 0.9f;
-constexpr float kDeathJumpY = -120;
-constexpr float kDeathJumpHeight = 400;
 
 constexpr int kZBackground = -1;
 constexpr int kZPipes = 1;
@@ -102,8 +100,7 @@ void PantsGame::onTouchCancelled(Touch* touch, Event*) {
 }
 
 void PantsGame::deathMotion() {
-    const float x = m_visibleOrigin.x + m_pRole->getContentSize().width * 0.5f;
-    m_pRole->runAction(JumpTo::create(kDeathJumpTime, Vec2(x, kDeathJumpY), kDeathJumpHeight, 1));
+    jumpOff(kDeathJumpTime, m_visibleOrigin.x + m_pRole->getContentSize().width * 0.5f);
 }
 
 void PantsGame::update(float) {

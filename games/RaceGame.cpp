@@ -26,9 +26,6 @@ constexpr float kPointTime = 1.0f;
 constexpr int kSameLaneDraw = 70;
 constexpr int kOtherLaneDraw = 30;
 constexpr float kDeathJumpTime = 0.8f;
-constexpr float kDeathJumpInset = 8;
-constexpr float kDeathJumpY = -120;
-constexpr float kDeathJumpHeight = 400;
 
 constexpr int kZBackground = -1;
 constexpr int kZCars = 0;
@@ -109,8 +106,7 @@ bool RaceGame::onTouchBegan(Touch*, Event*) {
 }
 
 void RaceGame::deathMotion() {
-    const Vec2 to(m_visibleOrigin.x + kDeathJumpInset, kDeathJumpY);
-    m_pRole->runAction(JumpTo::create(kDeathJumpTime, to, kDeathJumpHeight, 1));
+    jumpOff(kDeathJumpTime);
 }
 
 void RaceGame::update(float) {

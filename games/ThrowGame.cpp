@@ -39,6 +39,7 @@ constexpr int kZPipe = 4;
 constexpr int kZMiss = 10;
 constexpr int kZReady = 20;
 
+constexpr float kDeathJumpTime = 0.8f;
 }  // namespace
 
 ThrowGame::ThrowGame() : MiniGame(tFrameSettings(kGameThrow).icon(50, 66)) {}
@@ -220,7 +221,7 @@ void ThrowGame::missOverCB(Node* node) {
 }
 
 void ThrowGame::deathMotion() {
-    if (m_pRole) m_pRole->runAction(JumpTo::create(0.8f, Vec2(m_visibleOrigin.x + 8, -120), 400, 1));
+    jumpOff(kDeathJumpTime);
 }
 
 void ThrowGame::dumpWorld(WorldWriter& world) const {
