@@ -8,7 +8,6 @@
 #include "core/Slots.h"
 #include "core/Utility.h"
 #include "engine/2d/Animation.h"
-#include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
 #include "engine/2d/SpriteFrameCache.h"
 #include "engine/actions/ActionEase.h"
@@ -39,7 +38,6 @@ constexpr int kLightCount = 8;
 constexpr int kZBackground = -1;
 constexpr int kZLight = 1;
 constexpr int kZRole = 2;
-constexpr int kZFlash = 10;
 
 // W x p / 100, the way every layout number of the games is written.
 float pct(float size, float p) {
@@ -136,10 +134,6 @@ void CatGame::lightOnCB(Node* node) {
 void CatGame::lightOffCB(Node* node) {
     if (auto* light = dynamic_cast<Sprite*>(node)) light->setSpriteFrame("cat_lightoff.png");
     if (Node* beam = node ? node->getChildByTag(kTagLightBeam) : nullptr) beam->setVisible(false);
-}
-
-void CatGame::fadeLayerCB(Node* node) {
-    if (node) node->removeFromParentAndCleanup(true);
 }
 
 void CatGame::resetBlockTouchSch(float) {
@@ -298,12 +292,7 @@ void CatGame::electrocute() {
             Animate::create(Animation::createWithSpriteFrames(shock, kElectricFrameTime))));
     }
 
-    if (LayerColor* flash = genFlashLayer()) {
-        addChild(flash, kZFlash);
-        flash->runAction(Sequence::create(FadeTo::create(0.08f, flashPeak()), FadeTo::create(0.18f, 0),
-                                          CallFuncN::create([this](Node* node) { fadeLayerCB(node); }),
-                                          nullptr));
-    }
+    flashOnce();
     m_jumping = true;
 }
 

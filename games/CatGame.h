@@ -43,7 +43,6 @@ public:
     float getRightMostBGX() const;
     void lightOnCB(pm::Node* node);
     void lightOffCB(pm::Node* node);
-    void fadeLayerCB(pm::Node* node);
     void resetBlockTouchSch(float dt);
 
     // The frame the figure shows in flight.

@@ -37,6 +37,7 @@ constexpr float kJumpOffInset = 8;
 constexpr int kZHud = 100;
 constexpr int kZPause = 1000;
 constexpr uint8_t kFlashPeak = 180;
+constexpr float kFlashHold = 0.6f;  // faded, before the board
 // Calmer motion: the flash darkens the screen a little instead of lighting it.
 constexpr uint8_t kDimPeak = 90;
 constexpr uint8_t kPauseDim = 130;
@@ -317,6 +318,14 @@ uint8_t MiniGame::flashPeak() {
 }
 
 void MiniGame::flash(float delay, const std::function<void(Node*)>& done) {
+    runFlash(delay, kFlashHold, done);
+}
+
+void MiniGame::flashOnce() {
+    runFlash(0, 0, [](Node* layer) { layer->removeFromParentAndCleanup(true); });
+}
+
+void MiniGame::runFlash(float delay, float hold, const std::function<void(Node*)>& done) {
     LayerColor* flash = genFlashLayer();
     if (!flash) return;
     addChild(flash, kZFlash);
@@ -324,7 +333,7 @@ void MiniGame::flash(float delay, const std::function<void(Node*)>& done) {
     if (delay > 0) steps.pushBack(DelayTime::create(delay));
     steps.pushBack(FadeTo::create(0.08f, flashPeak()));
     steps.pushBack(FadeTo::create(0.18f, 0));
-    steps.pushBack(DelayTime::create(0.6f));
+    if (hold > 0) steps.pushBack(DelayTime::create(hold));
     steps.pushBack(CallFuncN::create(done));
     flash->runAction(Sequence::create(steps));
 }

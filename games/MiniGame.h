@@ -190,6 +190,8 @@ protected:
     virtual void shake();
     // The white flash alone, after `delay`, calling `done` with the flash layer at its end.
     void flash(float delay, const std::function<void(pm::Node*)>& done);
+    // The flash of a hit that hands nothing over: gone as soon as it has faded.
+    void flashOnce();
     // The flash's layer, still transparent, and the opacity it peaks at: white, or a short dim
     // when the player asked for calmer motion.
     static pm::LayerColor* genFlashLayer();
@@ -210,6 +212,9 @@ protected:
     float m_invincibleTime = 0;
 
 private:
+    // The flash held `hold` seconds once faded before `done`.
+    void runFlash(float delay, float hold, const std::function<void(pm::Node*)>& done);
+
     tFrameSettings m_settings;
     pm::RefPtr<pm::EventListenerKeyboard> m_pKeyListener;
     bool m_bRunRecorded = false;  // by the board or on leaving: once per run
