@@ -12,7 +12,7 @@
 #include "core/ValueSystem.h"
 #include "engine/base/FileUtils.h"
 #include "platform/desktop/activity/DesktopActivity.h"
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "../platform/LocalHttpServer.h"
 #include "overlays/WheelLayer.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 
@@ -79,20 +80,13 @@ double number(const std::string& json, const std::string& name) {
     return std::atof(field(json, name).c_str());
 }
 
-class OverlaysRun : public ::testing::Test {
+class OverlaysRun : public e2e::RunTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/pellomar-overlays-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override { std::system(("rm -rf " + quote(dir)).c_str()); }
-
-    // Runs the program headless on the script; the exit code.
+    // Runs the program headless on the script inside the scratch folder, so the script's dumps
+    // land there by their bare names; the exit code.
     int play(const std::string& script, const std::vector<std::string>& args) {
-        const std::string scriptPath = dir + "/run.script";
-        std::ofstream(scriptPath) << script;
-        std::string command = "cd " + quote(dir) + " && " + quote(PELLOMAR_BINARY) +
+        std::ofstream(path("run.script")) << script;
+        std::string command = "cd " + quote(m_dir) + " && " + quote(PELLOMAR_BINARY) +
                               " --headless --lang en --data-dir data --script run.script";
         for (const std::string& a : args)
             command += " " + quote(a);
@@ -100,10 +94,8 @@ protected:
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string dump(const std::string& name) { return readFile(dir + "/" + name); }
-    std::string log() { return readFile(dir + "/run.log"); }
-
-    std::string dir;
+    std::string dump(const std::string& name) { return readFile(path(name)); }
+    std::string log() { return readFile(path("run.log")); }
 };
 
 TEST_F(OverlaysRun, TheWheelSpinsAgainstTheLocalTimeServerPaysAndCountsDown) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace e2e {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e_games/GameRuns.h"
+#include "tests/e2e/GameRuns.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 
@@ -24,36 +24,12 @@ using e2e::playsOf;
 using e2e::readDump;
 using e2e::readFile;
 
-class BirdRun : public ::testing::Test {
+class BirdRun : public e2e::RunTest {
 protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/pellomar_e2e_bird_XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        ASSERT_NE(made, nullptr);
-        m_dir = made;
-    }
-    void TearDown() override {
-        if (m_dir.rfind("/tmp/pellomar_e2e_bird_", 0) == 0 && !HasFailure()) {
-            const std::string cmd = "rm -rf '" + m_dir + "'";
-            if (std::system(cmd.c_str()) != 0) {
-            }
-        }
-    }
-
-    // Runs the program headless on `script`; returns its exit status.
+    // Runs the bird headless on `script`; returns its exit status.
     int play(const std::string& script, const std::string& extra = "") {
-        const std::string scriptPath = m_dir + "/run.script";
-        std::ofstream(scriptPath) << script;
-        const std::string cmd = std::string("'") + PELLOMAR_BINARY + "' --headless --start game:0 --lang en" +
-                                " --data-dir '" + m_dir + "/data' --script '" + scriptPath + "' " + extra +
-                                " > '" + m_dir + "/out.txt' 2>&1";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunTest::play("--start game:0 --lang en " + extra, script);
     }
-
-    std::string path(const std::string& name) const { return m_dir + "/" + name; }
-
-    std::string m_dir;
 };
 
 TEST_F(BirdRun, OneRunToTheBoardAndBack) {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/e2e_games/GameRuns.h"
+#include "tests/e2e/GameRuns.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 

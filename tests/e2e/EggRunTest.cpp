@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "tests/e2e_games/GameRuns.h"
+#include "tests/e2e/GameRuns.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 #include "../platform/LocalHttpServer.h"
 #include "core/Global.h"
 #include "core/Slots.h"

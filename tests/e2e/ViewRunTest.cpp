@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/e2e_support/RunSupport.h"
+#include "tests/e2e/RunSupport.h"
 
 namespace {
 
