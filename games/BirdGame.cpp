@@ -47,25 +47,11 @@ bool BirdGame::init() {
     m_groundY = 0.5f * h - kGroundDrop;
 
     const std::string background = GameCatalogue::backgroundName(kGameBird, Utility::randomInt(0, 2));
-    m_pBackground1 = spriteOrEmpty(background);
-    m_pBackground2 = spriteOrEmpty(background);
-    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    windowStrip(ScrollAxis::X).lay(m_pBackground1, m_pBackground2);
-    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
-        piece->setScale(2.0f);
-        setSpriteFilter(piece, false);
-        addChild(piece, kZBackground);
-    }
+    genStrip(ScrollAxis::X, background, Vec2(0.5f * w, 0.5f * h), kZBackground, {2.0f, false}, m_pBackground1,
+             m_pBackground2);
 
-    m_pGround1 = spriteOrEmpty("bird_ground.png");
-    m_pGround2 = spriteOrEmpty("bird_ground.png");
-    m_pGround1->setPosition(0.5f * w, m_groundY + 3);
-    windowStrip(ScrollAxis::X).lay(m_pGround1, m_pGround2);
-    for (Sprite* piece : {m_pGround1, m_pGround2}) {
-        piece->setAnchorPoint(Vec2(0.5f, 1));
-        setSpriteFilter(piece, false);
-        addChild(piece, kZGround);
-    }
+    genStrip(ScrollAxis::X, "bird_ground.png", Vec2(0.5f * w, m_groundY + 3), kZGround,
+             {1, false, Vec2(0.5f, 1)}, m_pGround1, m_pGround2);
 
     chooseRole();
     m_pRole = genRoleOrEmpty(0);

@@ -145,15 +145,8 @@ bool CloudGame::init() {
     if (!initFrame()) return false;
     const float w = m_winSize.width, h = m_winSize.height;
 
-    m_pBackground1 = spriteOrEmpty("cloud_bg.png");
-    m_pBackground2 = spriteOrEmpty("cloud_bg.png");
-    m_pBackground1->setPosition(pct(w, 50), pct(h, 50));
-    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
-    for (Sprite* tile : {m_pBackground1, m_pBackground2}) {
-        tile->setScale(2.0f);
-        setSpriteFilter(tile, false);
-        addChild(tile, kZBackground);
-    }
+    genStrip(ScrollAxis::Y, "cloud_bg.png", Vec2(pct(w, 50), pct(h, 50)), kZBackground, {2.0f, false},
+             m_pBackground1, m_pBackground2);
 
     m_groundY = pct(h, 50) - kGroundDrop;
     m_pGround = spriteOrEmpty("cloud_ground.png");

@@ -236,6 +236,20 @@ void MiniGame::scorePasses(int passes, const char* sound, float gain) {
     }
 }
 
+void MiniGame::genStrip(ScrollAxis axis, const std::string& frame, const Vec2& at, int z,
+                        const tStripArt& art, Sprite*& first, Sprite*& second) {
+    first = spriteOrEmpty(frame);
+    second = spriteOrEmpty(frame);
+    first->setPosition(at);
+    windowStrip(axis).lay(first, second);
+    for (Sprite* piece : {first, second}) {
+        piece->setScale(art.scale);
+        piece->setAnchorPoint(art.anchor);
+        setSpriteFilter(piece, art.smooth);
+        addChild(piece, z);
+    }
+}
+
 PhysicsWorld* MiniGame::getPhysicsWorld() const {
     auto* scene = dynamic_cast<PhysicsScene*>(getParent());
     return scene ? scene->getPhysicsWorld() : nullptr;

@@ -42,26 +42,12 @@ bool PantsGame::init() {
     const float w = m_winSize.width, h = m_winSize.height;
 
     const std::string background = GameCatalogue::backgroundName(kGamePant, Utility::randomInt(0, 2));
-    m_pBackground1 = spriteOrEmpty(background);
-    m_pBackground2 = spriteOrEmpty(background);
-    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    windowStrip(ScrollAxis::X).lay(m_pBackground1, m_pBackground2);
-    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
-        piece->setScale(2.0f);
-        setSpriteFilter(piece, true);
-        addChild(piece, kZBackground);
-    }
+    genStrip(ScrollAxis::X, background, Vec2(0.5f * w, 0.5f * h), kZBackground, {2.0f, true}, m_pBackground1,
+             m_pBackground2);
 
     m_groundY = 0.5f * h - kGroundDrop;
-    m_pGround1 = spriteOrEmpty("pant_ground.png");
-    m_pGround2 = spriteOrEmpty("pant_ground.png");
-    m_pGround1->setPosition(0.5f * w, m_groundY + 3);
-    windowStrip(ScrollAxis::X).lay(m_pGround1, m_pGround2);
-    for (Sprite* piece : {m_pGround1, m_pGround2}) {
-        piece->setAnchorPoint(Vec2(0.5f, 1));
-        setSpriteFilter(piece, false);
-        addChild(piece, kZGround);
-    }
+    genStrip(ScrollAxis::X, "pant_ground.png", Vec2(0.5f * w, m_groundY + 3), kZGround,
+             {1, false, Vec2(0.5f, 1)}, m_pGround1, m_pGround2);
 
     chooseRole();
     m_pRole = genRoleOrEmpty(0.06f);

@@ -39,15 +39,8 @@ bool RaceGame::init() {
     if (!initFrame()) return false;
     const float w = m_winSize.width, h = m_winSize.height;
 
-    m_pBackground1 = spriteOrEmpty("race_bg.png");
-    m_pBackground2 = spriteOrEmpty("race_bg.png");
-    m_pBackground1->setPosition(0.5f * w, 0.5f * h);
-    windowStrip(ScrollAxis::Y).lay(m_pBackground1, m_pBackground2);
-    for (Sprite* piece : {m_pBackground1, m_pBackground2}) {
-        piece->setScale(2.0f);
-        setSpriteFilter(piece, false);
-        addChild(piece, kZBackground);
-    }
+    genStrip(ScrollAxis::Y, "race_bg.png", Vec2(0.5f * w, 0.5f * h), kZBackground, {2.0f, false},
+             m_pBackground1, m_pBackground2);
 
     chooseRole();
     m_pRole = genRoleOrEmpty(0.06f);
