@@ -13,7 +13,7 @@ skip() {
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 need=()
-for p in emscripten chromium nodejs npm; do
+for p in emscripten chromium nodejs; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 # Debian's nodejs comes without npm; another nodejs (NodeSource's) brings its own and conflicts with it.
