@@ -17,23 +17,8 @@
 
 namespace {
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using e2e::quote;
+using e2e::readFile;
 
 // The text of a field's value: up to the end of the object or array it opens, or of the plain value.
 // The dump writes its own fields as `"name": value` and the fields inside them without the space.
