@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/Global.h"
 #include "core/Slots.h"
@@ -224,6 +225,29 @@ TEST(HeldFingerTest, OnlyTheFirstFingerDownIsHeldAndOnlyItLetsGo) {
         EXPECT_EQ(s.press ? finger.press(s.touch) : finger.release(s.touch), s.answer);
         EXPECT_EQ(finger.get(), s.held);
         EXPECT_EQ(finger.isHeld(), s.held != nullptr);
+    }
+}
+
+TEST(ScoreClockTest, TheFirstPointWaitsItsOwnTimeAndThenOneEveryPeriod) {
+    struct Case {
+        const char* name;
+        float first, period;
+        std::vector<int> pointFrames;  // frames of play, counted from 1, in the first 300
+    };
+    const Case cases[] = {
+        {"race: two seconds, then one", 2, 1, {121, 182, 243}},
+        {"escape: two seconds each", 2, 2, {121, 242}},
+        {"at once, then every frame", 0, 0, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MiniGame::ScoreClock clock(c.first, c.period);
+        std::vector<int> frames;
+        for (int frame = 1; frame <= 300 && frames.size() < c.pointFrames.size(); ++frame) {
+            if (clock.tick()) frames.push_back(frame);
+        }
+        EXPECT_EQ(frames, c.pointFrames);
+        EXPECT_LE(clock.left(), c.period);
     }
 }
 

@@ -174,4 +174,41 @@ TEST(PipeRowTest, PairsFollowEachOtherAlongTheirTravelWithTheGapDrawnAcross) {
     AutoreleasePool::getInstance()->clear();
 }
 
+TEST(PassCounterTest, AFreshItemScoresOnceWhenItsPlacePlusTheLagIsBelowTheLine) {
+    struct Case {
+        const char* name;
+        ScrollAxis axis;
+        float lag, line;
+        std::vector<Vec2> at;
+        std::vector<int> tags;
+        int passed;
+        std::vector<int> tagsAfter;
+    };
+    constexpr int F = PassCounter::kFresh, S = PassCounter::kScored;
+    const Case cases[] = {
+        {"sideways: one short of the line, one on it",
+         ScrollAxis::X,
+         0,
+         210,
+         {{209, 0}, {210, 0}},
+         {F, F},
+         1,
+         {S, F}},
+        {"both gone by in one step", ScrollAxis::X, 0, 210, {{100, 0}, {200, 0}}, {F, F}, 2, {S, S}},
+        {"scored already: not again", ScrollAxis::X, 0, 210, {{100, 0}}, {S}, 0, {S}},
+        {"the lag holds the count back", ScrollAxis::X, 179, 192, {{13, 0}, {12.5f, 0}}, {F, F}, 1, {F, S}},
+        {"falling", ScrollAxis::Y, 0, 318, {{320, 317}, {320, 319}}, {F, F}, 1, {S, F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Nodes n(c.at);
+        for (size_t i = 0; i < c.tags.size(); ++i)
+            n[i]->setTag(c.tags[i]);
+        EXPECT_EQ(PassCounter(c.axis, c.lag).count(n.list, c.line), c.passed);
+        for (size_t i = 0; i < c.tagsAfter.size(); ++i)
+            EXPECT_EQ(n[i]->getTag(), c.tagsAfter[i]) << "item " << i;
+        EXPECT_EQ(PassCounter(c.axis, c.lag).count(n.list, c.line), 0) << "counted twice";
+    }
+}
+
 }  // namespace
