@@ -56,12 +56,8 @@ bool BaseballGame::init() {
     m_swinging = false;
     m_groundY = h * 50 / 100 - kGroundDrop;
 
-    m_pBackground = spriteOrEmpty(GameCatalogue::backgroundName(kGameBaseball, 0));
-    m_pBackground->setScale(2.0f);
-    m_pBackground->setAnchorPoint(Vec2(0.5f, 0.5f));
-    setSpriteFilter(m_pBackground, false);
-    m_pBackground->setPosition(w * 50 / 100, h * 50 / 100);
-    addChild(m_pBackground, kZBackground);
+    m_pBackground = genPicture(GameCatalogue::backgroundName(kGameBaseball, 0),
+                               Vec2(w * 50 / 100, h * 50 / 100), kZBackground, {2.0f, false});
 
     chooseRole();
     m_pRole = genRole();

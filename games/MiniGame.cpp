@@ -236,8 +236,18 @@ void MiniGame::scorePasses(int passes, const char* sound, float gain) {
     }
 }
 
+Sprite* MiniGame::genPicture(const std::string& frame, const Vec2& at, int z, const tPictureArt& art) {
+    Sprite* picture = spriteOrEmpty(frame);
+    picture->setScale(art.scale);
+    picture->setAnchorPoint(art.anchor);
+    setSpriteFilter(picture, art.smooth);
+    picture->setPosition(at);
+    addChild(picture, z);
+    return picture;
+}
+
 void MiniGame::genStrip(ScrollAxis axis, const std::string& frame, const Vec2& at, int z,
-                        const tStripArt& art, Sprite*& first, Sprite*& second) {
+                        const tPictureArt& art, Sprite*& first, Sprite*& second) {
     first = spriteOrEmpty(frame);
     second = spriteOrEmpty(frame);
     first->setPosition(at);

@@ -158,15 +158,17 @@ protected:
     pm::PhysicsWorld* getPhysicsWorld() const;
     // Two copies of a picture as far apart as the window is long along `axis`.
     TwinStrip windowStrip(ScrollAxis axis) const;
-    // How a strip's two pieces are drawn.
-    struct tStripArt {
+    // How a background picture, or each piece of a strip, is drawn.
+    struct tPictureArt {
         float scale = 1;
         bool smooth = false;
         pm::Vec2 anchor = pm::Vec2(0.5f, 0.5f);
     };
     // The window strip of `frame` along `axis`, added at `z`: `first` at `at`, `second` laid beyond it.
-    void genStrip(ScrollAxis axis, const std::string& frame, const pm::Vec2& at, int z, const tStripArt& art,
-                  pm::Sprite*& first, pm::Sprite*& second);
+    // One picture of `frame` at `at`, added at `z`.
+    pm::Sprite* genPicture(const std::string& frame, const pm::Vec2& at, int z, const tPictureArt& art);
+    void genStrip(ScrollAxis axis, const std::string& frame, const pm::Vec2& at, int z,
+                  const tPictureArt& art, pm::Sprite*& first, pm::Sprite*& second);
 
     // The pieces of a hit, in the frame's order. A game overrides the ones it does differently.
     // Whether a hit counts now: not once over, nor while immune.

@@ -57,12 +57,8 @@ bool SoapGame::init() {
     const float w = m_winSize.width, h = m_winSize.height;
     m_groundY = h * 50 / 100 - kGroundDrop;
 
-    m_pBackground = spriteOrEmpty(GameCatalogue::backgroundName(kGameSoap, 0));
-    m_pBackground->setScale(2.0f);
-    m_pBackground->setAnchorPoint(Vec2(0.5f, 0.5f));
-    setSpriteFilter(m_pBackground, false);
-    m_pBackground->setPosition(w * 50 / 100, h * 50 / 100);
-    addChild(m_pBackground, kZBackground);
+    m_pBackground = genPicture(GameCatalogue::backgroundName(kGameSoap, 0), Vec2(w * 50 / 100, h * 50 / 100),
+                               kZBackground, {2.0f, false});
 
     m_pGround1 = spriteOrEmpty("soap_ground.png");
     m_pGround2 = spriteOrEmpty("soap_ground.png");
