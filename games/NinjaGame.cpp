@@ -21,7 +21,7 @@ constexpr float kGroundArtLift = 6;
 constexpr float kPipeLift = 3;
 constexpr float kFirstPipeLead = 600;
 constexpr Recycler kPipes(ScrollAxis::X, NinjaGame::kPipeRecycleX, NinjaGame::kPipeSpacing);
-// The deadly strip, from its obstacle's origin.
+// A row scores once the figure is this far past its origin.
 constexpr float kScoreLag = 179;
 constexpr PassCounter kPasses(ScrollAxis::X, kScoreLag);
 constexpr float kDeathJumpTime = 0.8f;
