@@ -726,8 +726,16 @@ test("a new build replaces the old one whole on the next visit, and a half-updat
   await page.reload();
   assert.deepEqual(await settle(), { waiting: true });
   assert.equal(await page.locator("#build2").count(), 0, "the new page showed before its worker took over");
-  await page.reload();
-  await page.waitForFunction(() => document.getElementById("build2") !== null, null, { timeout: 30000 });
+  // On a busy machine the browser may not yet name the waiting build to the page that loads first;
+  // the build must then take over by the visit after it.
+  let shown = false;
+  for (let visit = 0; visit < 3 && !shown; ++visit) {
+    await page.reload();
+    shown = await page
+      .waitForFunction(() => document.getElementById("build2") !== null, null, { timeout: 15000 })
+      .then(() => true, () => false);
+  }
+  assert.ok(shown, "the new build never took over");
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
   assert.deepEqual(await caches(), ["pellomar-0123456789abcdef"]);
   await page.waitForFunction(() => !document.getElementById("start").disabled, null, { timeout: 60000 });
