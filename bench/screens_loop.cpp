@@ -24,13 +24,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Slots.h"
-#include "core/ValueSystem.h"
-#include "engine/base/FileUtils.h"
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
-#include "platform/desktop/activity/DesktopActivity.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/UnlockedSave.h"
 
 extern char** environ;
 
@@ -319,18 +316,7 @@ std::vector<FrameTime> readFrameTimes(const fs::path& path) {
 bool unlockEveryGame(const std::string& dir) {
     if (runProgram({"--headless", "--mute", "--data-dir", "data", "--frames", "2"}, dir).exitCode != 0)
         return false;
-    pm::FileUtils::getInstance()->setWritablePath(dir + "/data/");
-    DesktopActivityOptions options;
-    options.openUrls = false;
-    installDesktopActivity(options);
-    ValueSystem* store = ValueSystem::GetInstance();
-    store->clearData();
-    store->read();
-    for (int i = 0; i < kSlotUnlockCount; ++i)
-        store->unlock(kSlotUnlockFirst + i);
-    const bool written = store->write() && pm::FileUtils::getInstance()->waitForWrites();
-    uninstallDesktopActivity();
-    return written;
+    return testsupport::unlockEveryGameIn(dir + "/data");
 }
 
 struct GlRun {

@@ -8,11 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Slots.h"
-#include "core/ValueSystem.h"
-#include "engine/base/FileUtils.h"
-#include "platform/desktop/activity/DesktopActivity.h"
 #include "tests/e2e/RunSupport.h"
+#include "tests/support/UnlockedSave.h"
 
 namespace {
 
@@ -55,19 +52,7 @@ protected:
     // unlocked in it, as a player who paid for them has it.
     void unlockEveryGame() {
         ASSERT_EQ(play("--frames 2", ""), 0) << output();
-        pm::FileUtils::getInstance()->setWritablePath(m_dir + "/data/");
-        DesktopActivityOptions options;
-        options.openUrls = false;
-        installDesktopActivity(options);
-        ValueSystem* store = ValueSystem::GetInstance();
-        store->clearData();
-        store->read();
-        for (int i = 0; i < kSlotUnlockCount; ++i)
-            store->unlock(kSlotUnlockFirst + i);
-        // The program reads the file: it must be on disk before the run starts.
-        const bool written = store->write() && pm::FileUtils::getInstance()->waitForWrites();
-        uninstallDesktopActivity();
-        ASSERT_TRUE(written);
+        ASSERT_TRUE(testsupport::unlockEveryGameIn(m_dir + "/data"));
     }
 };
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ShellWord.h"
+
 namespace e2e {
 
 // Just enough JSON to read the dumps.
@@ -144,17 +146,7 @@ private:
     size_t m_i = 0;
 };
 
-// `s` as one word of a shell command.
-inline std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
+using testsupport::quote;
 
 inline std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -15,6 +15,7 @@
 
 #include "engine/renderer/Image.h"
 
+#include "tests/support/ShellWord.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -24,16 +25,7 @@ struct Result {
     std::string output;
 };
 
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
-    }
-    return out + "'";
-}
+using testsupport::quote;
 
 Result run(const std::vector<std::string>& args) {
     std::string command = quote(PELLOMAR_BINARY);

@@ -99,3 +99,24 @@ protected:
 };
 
 }  // namespace screentest
+
+namespace screentest {
+
+// A node's bounds in world points, corners as lowest and highest x and y.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+inline Box worldBox(const pm::Node* node) {
+    const pm::Rect r = node->getBoundingBox();
+    const pm::Node* parent = node->getParent();
+    const pm::Vec2 a = parent->convertToWorldSpace(r.origin);
+    const pm::Vec2 b = parent->convertToWorldSpace(pm::Vec2(r.getMaxX(), r.getMaxY()));
+    return {a.x, a.y, b.x, b.y};
+}
+
+inline bool overlap(const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+}  // namespace screentest

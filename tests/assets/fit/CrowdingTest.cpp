@@ -25,17 +25,9 @@
 
 namespace {
 
-struct Box {
-    float x0, y0, x1, y1;
-};
-
-Box worldBox(const pm::Node* node) {
-    const pm::Rect r = node->getBoundingBox();
-    const pm::Node* parent = node->getParent();
-    const pm::Vec2 a = parent->convertToWorldSpace(r.origin);
-    const pm::Vec2 b = parent->convertToWorldSpace(pm::Vec2(r.getMaxX(), r.getMaxY()));
-    return {a.x, a.y, b.x, b.y};
-}
+using screentest::Box;
+using screentest::overlap;
+using screentest::worldBox;
 
 struct Band {
     float w, h;
@@ -69,10 +61,6 @@ const Band kShapes[] = {
     {1080, 1920, "1080x1920"}, {1920, 1080, "1920x1080"}, {1366, 768, "1366x768"},
     {2048, 1536, "2048x1536"}, {1536, 2048, "1536x2048"}, {800, 1280, "800x1280"},
 };
-
-bool overlap(const Box& a, const Box& b) {
-    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
-}
 
 class CrowdingTest : public screentest::GameScreenTest {
 protected:
