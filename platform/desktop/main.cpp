@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/GameApp.h"
 #include "core/Global.h"
 #include "core/PlayerSettings.h"
@@ -39,6 +43,16 @@
 #endif
 
 namespace {
+
+// glibc raises its mmap threshold to the largest block freed so far, so after the first decoded
+// picture every later one (up to 32 MB) comes from the heap, whose freed pages are seldom given
+// back: the peak of one screen's pictures stays resident for the rest of the run. A fixed
+// threshold keeps pixel buffers in their own mappings, returned to the system when freed.
+void keepLargeBlocksApart() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 // The environment's choice, else the installed tree beside the program, else the source tree it
 // was built from.
@@ -79,6 +93,7 @@ void openPromotionOnceRunning(int page) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepLargeBlocksApart();
     DesktopOptions options;
     std::string error;
     if (!parseDesktopOptions(argc - 1, argv + 1, options, error)) {
