@@ -58,20 +58,20 @@ constexpr int kMaxSide = 8192;
 
 }  // namespace
 
-bool Image::initWithImageFile(const std::string& path) {
+bool Image::initWithImageFile(const std::string& path, PixelFormat layout) {
     Data d = FileUtils::getInstance()->getDataFromFile(path);
     if (d.isNull()) {
         log(LogLevel::Warning, "image", "not found: %s", path.c_str());
         return false;
     }
-    if (!initWithImageData(d.getBytes(), d.getSize())) {
+    if (!initWithImageData(d.getBytes(), d.getSize(), layout)) {
         log(LogLevel::Warning, "image", "damaged: %s", path.c_str());
         return false;
     }
     return true;
 }
 
-bool Image::initWithImageData(const uint8_t* data, size_t size) {
+bool Image::initWithImageData(const uint8_t* data, size_t size, PixelFormat layout) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
     std::vector<uint8_t> png;
     if (!checkedChunks(data, size, png)) return false;
@@ -82,10 +82,17 @@ bool Image::initWithImageData(const uint8_t* data, size_t size) {
     if (!px) return false;
     _width = w;
     _height = h;
-    _pixels.assign(px, px + size_t(w) * size_t(h) * 4);
-    stbi_image_free(px);
     _premultiplied = false;
     _hasAlpha = comp == 2 || comp == 4;
+    const size_t n = size_t(w) * size_t(h);
+    if (layout == PixelFormat::RGBA4444 && _hasAlpha) {
+        _rgba4444 = toRGBA4444(px, n);
+        _pixels.clear();
+    } else {
+        _pixels.assign(px, px + n * 4);
+        _rgba4444.clear();
+    }
+    stbi_image_free(px);
     return true;
 }
 

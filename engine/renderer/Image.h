@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/renderer/RenderBackend.h"
 
 namespace pm {
 
@@ -12,10 +13,12 @@ namespace pm {
 class Image : public Ref {
 public:
     Image() = default;
-    // Decodes a PNG file found through FileUtils; false (and one log line) when missing or damaged.
-    bool initWithImageFile(const std::string& path);
-    // Decodes PNG bytes; false when damaged or another format.
-    bool initWithImageData(const uint8_t* data, size_t size);
+    // Decodes a PNG file found through FileUtils, in `layout` as initWithImageData; false (and one
+    // log line) when missing or damaged.
+    bool initWithImageFile(const std::string& path, PixelFormat layout = PixelFormat::RGBA8888);
+    // Decodes PNG bytes; false when damaged or another format. With RGBA4444, a picture with alpha
+    // is held in that layout only (as convertToRGBA4444 leaves it), never whole in 8 bits.
+    bool initWithImageData(const uint8_t* data, size_t size, PixelFormat layout = PixelFormat::RGBA8888);
     // Takes raw RGBA8 pixels.
     bool initWithRawData(const uint8_t* rgba, int width, int height);
     const uint8_t* getData() const { return _pixels.data(); }
@@ -34,8 +37,9 @@ public:
     // Replaces the RGBA8 pixels by the same in a texture's 16-bit RGBA4444 layout (the decoder's
     // worker converts them off the main thread); getData is then empty.
     void convertToRGBA4444();
-    // The converted pixels, or empty.
+    // The converted pixels, or empty; the second for taking over without a copy.
     const std::vector<uint8_t>& getRGBA4444() const { return _rgba4444; }
+    std::vector<uint8_t>& rgba4444() { return _rgba4444; }
     // Bytes held by the pixels in whichever layout they are.
     size_t getHeldBytes() const { return _pixels.size() + _rgba4444.size(); }
 

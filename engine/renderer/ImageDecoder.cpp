@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,14 +28,19 @@ struct Entry {
 
 // Reads the file itself: FileUtils is the main thread's.
 ImageDecoder::Result decodeFile(const std::string& path, std::shared_ptr<Image>& out) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(path, std::ios::binary | std::ios::ate);
     if (!f) return ImageDecoder::Result::Missing;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // Read at its size: growing a buffer as it fills would hold twice the file for a moment.
+    const std::streamoff size = f.tellg();
+    if (size <= 0 || !f.seekg(0)) return ImageDecoder::Result::Damaged;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!f.read(reinterpret_cast<char*>(bytes.data()), size)) return ImageDecoder::Result::Damaged;
     auto image = std::make_shared<Image>();
-    if (!image->initWithImageData(bytes.data(), bytes.size())) return ImageDecoder::Result::Damaged;
     // The layout its texture will have, so the main thread only takes the bytes.
-    if (image->hasAlpha() && Texture2D::getDefaultAlphaPixelFormat() == PixelFormat::RGBA4444)
-        image->convertToRGBA4444();
+    const PixelFormat layout = Texture2D::getDefaultAlphaPixelFormat() == PixelFormat::RGBA4444
+                                   ? PixelFormat::RGBA4444
+                                   : PixelFormat::RGBA8888;
+    if (!image->initWithImageData(bytes.data(), bytes.size(), layout)) return ImageDecoder::Result::Damaged;
     out = std::move(image);
     return ImageDecoder::Result::Decoded;
 }

@@ -53,6 +53,25 @@ bool Texture2D::initWithImage(Image* image, PixelFormat format) {
     return initWithData(image->getData(), image->getWidth(), image->getHeight(), format);
 }
 
+bool Texture2D::initWithDecoded(std::shared_ptr<Image> image) {
+    if (!image || image->getHeldBytes() == 0) return false;
+    const bool in4444 = !image->getRGBA4444().empty();
+    // An opaque picture, or a default of 8 bits, is uploaded as it was decoded.
+    if (!in4444 && image->hasAlpha() && g_defaultAlphaFormat != PixelFormat::RGBA8888)
+        return initWithImage(image.get());
+    _premultiplied = image->hasPremultipliedAlpha();
+    _format = in4444 ? PixelFormat::RGBA4444 : PixelFormat::RGBA8888;
+    _width = image->getWidth();
+    _height = image->getHeight();
+    _pixels.clear();
+    _shared.reset();
+    if (image.use_count() == 1)
+        _pixels = std::move(in4444 ? image->rgba4444() : image->pixels());
+    else
+        _shared = std::move(image);
+    return true;
+}
+
 bool Texture2D::initWithData(const uint8_t* rgba, int width, int height, PixelFormat format) {
     if (!rgba || width <= 0 || height <= 0) return false;
     if (format == PixelFormat::AUTO) format = g_defaultAlphaFormat;
@@ -81,15 +100,21 @@ void Texture2D::upload() {
     RenderBackend* backend = Director::getInstance()->getRenderBackend();
     if (!backend) return;
     if (_id && _backend == backend) return;
-    if (_pixels.empty() && !_path.empty()) {
+    if (_pixels.empty() && !_shared && !_path.empty()) {
         // The backend changed after we dropped our pixels: decode again.
         Image img;
         if (img.initWithImageFile(_path))
             initWithData(img.getData(), img.getWidth(), img.getHeight(), _format);
     }
-    if (_pixels.empty()) return;
-    _id = backend->createTexture(_width, _height, _format, _pixels.data(), _linear);
+    const uint8_t* pixels = nullptr;
+    if (!_pixels.empty())
+        pixels = _pixels.data();
+    else if (_shared)
+        pixels = _format == PixelFormat::RGBA4444 ? _shared->getRGBA4444().data() : _shared->getData();
+    if (!pixels) return;
+    _id = backend->createTexture(_width, _height, _format, pixels, _linear);
     _backend = backend;
+    _shared.reset();
     // Kept only when there is no file to decode again from.
     if (!_path.empty()) {
         _pixels.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // Takes an image's pixels: in `format`, or when AUTO in the default alpha format if the image has
     // alpha, else RGBA8888.
     bool initWithImage(Image* image, PixelFormat format = PixelFormat::AUTO);
+    // The same for a decoded image in its default layout, without a copy: the pixels are moved
+    // over when nobody else holds the image, else the image is held until the upload.
+    bool initWithDecoded(std::shared_ptr<Image> image);
     // Takes raw RGBA8 pixels.
     bool initWithData(const uint8_t* rgba, int width, int height, PixelFormat format = PixelFormat::AUTO);
     // Wraps a backend render target (RenderTexture).
@@ -55,11 +59,12 @@ public:
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
     // True while decoded pixels are held (before upload).
-    bool hasPixelsInMemory() const { return !_pixels.empty(); }
+    bool hasPixelsInMemory() const { return !_pixels.empty() || _shared; }
 
 private:
     void upload();
-    std::vector<uint8_t> _pixels;  // converted to _format
+    std::vector<uint8_t> _pixels;          // converted to _format
+    std::shared_ptr<const Image> _shared;  // or another holder's image, already in _format
     int _width = 0, _height = 0;
     PixelFormat _format = PixelFormat::RGBA8888;
     bool _premultiplied = false;

@@ -27,11 +27,11 @@ Texture2D* TextureCache::addImage(const std::string& path) {
             return nullptr;
         case ImageDecoder::Result::NotRequested:
             decoded = std::make_shared<Image>();
-            if (!decoded->initWithImageFile(full)) return nullptr;
+            if (!decoded->initWithImageFile(full, Texture2D::getDefaultAlphaPixelFormat())) return nullptr;
             break;
     }
     auto* tex = new Texture2D();
-    if (!tex->initWithImage(decoded.get())) {
+    if (!tex->initWithDecoded(std::move(decoded))) {
         log(LogLevel::Warning, "texture", "texture failed: %s", path.c_str());
         delete tex;
         return nullptr;
