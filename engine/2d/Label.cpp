@@ -14,6 +14,7 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -32,6 +33,12 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     });
 }
 
+LabelAtlas* LabelAtlas::create(const std::string& text, SpriteFrame* charMap, int itemWidth, int itemHeight,
+                               int startCharMap) {
+    return makeAutoreleased<LabelAtlas>(
+        [&](LabelAtlas* l) { return l->initWithString(text, charMap, itemWidth, itemHeight, startCharMap); });
+}
+
 LabelAtlas::~LabelAtlas() = default;
 
 bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
@@ -40,6 +47,25 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     Texture2D* tex = Director::getInstance()->getTextureCache()->addImage(charMapFile);
     if (!tex) return false;
     _texture = tex;
+    _strip = Rect(0, 0, float(tex->getPixelsWide()), float(tex->getPixelsHigh()));
+    _itemWidth = itemWidth;
+    _itemHeight = itemHeight;
+    _startChar = startCharMap;
+    setString(text);
+    return true;
+}
+
+bool LabelAtlas::initWithString(const std::string& text, SpriteFrame* charMap, int itemWidth, int itemHeight,
+                                int startCharMap) {
+    if (itemWidth <= 0 || itemHeight <= 0 || !charMap || !charMap->getTexture()) return false;
+    // a trimmed strip would move its cells, a turned one turn them, a short one read its neighbours
+    const Size& size = charMap->getRect().size;
+    if (size.width < float(itemWidth) || size.height < float(itemHeight) || charMap->isRotated() ||
+        charMap->getOffset().x != 0 || charMap->getOffset().y != 0 ||
+        charMap->getOriginalSize().width != size.width || charMap->getOriginalSize().height != size.height)
+        return false;
+    _texture = charMap->getTexture();
+    _strip = charMap->getRect();
     _itemWidth = itemWidth;
     _itemHeight = itemHeight;
     _startChar = startCharMap;
@@ -56,15 +82,18 @@ void LabelAtlas::setString(const std::string& text) {
 void LabelAtlas::rebuild() {
     _quads.clear();
     if (!_texture) return;
-    int texW = _texture->getPixelsWide(), texH = _texture->getPixelsHigh();
-    int perRow = std::max(1, texW / _itemWidth);
-    int rows = std::max(1, texH / _itemHeight);
+    const int texW = _texture->getPixelsWide(), texH = _texture->getPixelsHigh();
+    const int x0 = int(_strip.origin.x), y0 = int(_strip.origin.y);
+    const int perRow = std::max(1, int(_strip.size.width) / _itemWidth);
+    const int rows = std::max(1, int(_strip.size.height) / _itemHeight);
     for (size_t i = 0; i < _string.size(); ++i) {
         int idx = int(static_cast<unsigned char>(_string[i])) - _startChar;
         if (idx < 0 || idx >= perRow * rows) continue;  // outside the strip: keep the gap
         int row = idx / perRow, col = idx % perRow;
-        float l = float(col * _itemWidth) / float(texW), r = float((col + 1) * _itemWidth) / float(texW);
-        float t = float(row * _itemHeight) / float(texH), b = float((row + 1) * _itemHeight) / float(texH);
+        float l = float(x0 + col * _itemWidth) / float(texW);
+        float r = float(x0 + (col + 1) * _itemWidth) / float(texW);
+        float t = float(y0 + row * _itemHeight) / float(texH);
+        float b = float(y0 + (row + 1) * _itemHeight) / float(texH);
         float x = float(i) * float(_itemWidth);
         V3F_C4B_T2F_Quad q;
         q.bl.x = x, q.bl.y = 0, q.bl.texCoords = {l, b};

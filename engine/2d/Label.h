@@ -10,6 +10,7 @@
 namespace pm {
 
 class Texture2D;
+class SpriteFrame;
 
 // A text of characters drawn from a strip of equal cells in character-code order from `startCharMap`.
 class LabelAtlas : public Node {
@@ -17,9 +18,15 @@ public:
     // Null when the image does not load. Characters outside the strip draw nothing but keep their place.
     static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
                               int itemHeight, int startCharMap);
+    // The strip is an untrimmed, unturned frame of an atlas, so the text batches with that atlas's
+    // sprites; null for a missing or turned frame.
+    static LabelAtlas* create(const std::string& text, SpriteFrame* charMap, int itemWidth, int itemHeight,
+                              int startCharMap);
     ~LabelAtlas() override;
     bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                         int itemHeight, int startCharMap);
+    bool initWithString(const std::string& text, SpriteFrame* charMap, int itemWidth, int itemHeight,
+                        int startCharMap);
     // Content size becomes (length x item width, item height).
     virtual void setString(const std::string& text);
     const std::string& getString() const { return _string; }
@@ -34,6 +41,7 @@ protected:
     void rebuild();
     std::string _string;
     RefPtr<Texture2D> _texture;
+    Rect _strip;  // the cells' region of the texture, in pixels from its top left
     int _itemWidth = 0, _itemHeight = 0, _startChar = 0;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::vector<V3F_C4B_T2F_Quad> _quads, _worldQuads;

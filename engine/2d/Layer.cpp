@@ -1,8 +1,10 @@
 #include "engine/2d/Layer.h"
 
 #include "engine/2d/Scene.h"
+#include "engine/2d/SpriteFrame.h"
 #include "engine/base/Director.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace pm {
 
@@ -73,6 +75,18 @@ void LayerColor::setContentSize(const Size& size) {
     Layer::setContentSize(size);
 }
 
+void LayerColor::setWhiteFrame(SpriteFrame* white) {
+    _texture = white ? white->getTexture() : nullptr;
+    Tex2F middle{0, 0};
+    if (_texture && _texture->getPixelsWide() > 0 && _texture->getPixelsHigh() > 0) {
+        // every texel filtering reads there is the frame's own white
+        const Rect& r = white->getRect();
+        middle = {r.getMidX() / float(_texture->getPixelsWide()),
+                  r.getMidY() / float(_texture->getPixelsHigh())};
+    }
+    _quad.bl.texCoords = _quad.br.texCoords = _quad.tl.texCoords = _quad.tr.texCoords = middle;
+}
+
 void LayerColor::updateColor() {
     Color4B c(_displayedColor, _displayedOpacity);
     _quad.tl.colors = _quad.bl.colors = _quad.tr.colors = _quad.br.colors = c;
@@ -87,7 +101,13 @@ void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     _quad.br.x = br.x, _quad.br.y = br.y;
     _quad.tl.x = tl.x, _quad.tl.y = tl.y;
     _quad.tr.x = tr.x, _quad.tr.y = tr.y;
-    _command.init(_globalZOrder, 0, true, false, _blendFunc, &_quad, 1);
+    uint32_t tex = 0;
+    bool linear = true;
+    if (_texture) {
+        tex = _texture->getName();
+        linear = _texture->isLinearFilter();
+    }
+    _command.init(_globalZOrder, tex, linear, false, _blendFunc, &_quad, 1);
     renderer->addCommand(&_command);
 }
 

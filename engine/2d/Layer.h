@@ -5,6 +5,9 @@
 
 namespace pm {
 
+class SpriteFrame;
+class Texture2D;
+
 // A window-sized container, positioned by its corner.
 class Layer : public Node {
 public:
@@ -28,6 +31,11 @@ public:
     void changeWidthAndHeight(float w, float h);
     void setBlendFunc(const BlendFunc& b) { _blendFunc = b; }
     const BlendFunc& getBlendFunc() const { return _blendFunc; }
+    // Fills from the middle of `white`, a plain white frame of an atlas, instead of no texture, so
+    // the rectangle joins the batch of that atlas's sprites drawn beside it; null goes back.
+    void setWhiteFrame(SpriteFrame* white);
+    // The quad as last drawn (tests).
+    const V3F_C4B_T2F_Quad& getQuad() const { return _quad; }
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void setContentSize(const Size& size) override;
 
@@ -35,6 +43,7 @@ protected:
     void updateColor() override;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     V3F_C4B_T2F_Quad _quad;
+    RefPtr<Texture2D> _texture;
     QuadCommand _command;
 };
 

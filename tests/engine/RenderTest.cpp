@@ -94,6 +94,70 @@ TEST_F(RenderTest, FilterIsPerTextureAndBreaksBatches) {
     EXPECT_TRUE(canBatch(x, y));
 }
 
+// A label drawn from a strip inside an atlas reads its cells there and joins the run of that atlas's
+// sprites around it, where a strip of its own breaks the run twice; a strip it cannot read whole (turned,
+// trimmed, narrower than a cell) is refused.
+TEST_F(RenderTest, ALabelFromAStripOfAnAtlasBatchesWithItsSprites) {
+    auto* frames = SpriteFrameCache::getInstance();
+    Texture2D* atlas = frames->getSpriteFrameByName("plain.png")->getTexture();
+    ASSERT_EQ(atlas->getPixelsWide(), 64);
+    ASSERT_EQ(atlas->getPixelsHigh(), 32);
+    // ten cells of 4 x 10 from '0', at (8, 16)
+    SpriteFrame* strip = SpriteFrame::createWithTexture(atlas, Rect(8, 16, 40, 10));
+    frame("plain.png");
+    LabelAtlas* label = LabelAtlas::create("09", strip, 4, 10, '0');
+    ASSERT_NE(label, nullptr);
+    scene->addChild(label);
+    frame("plain.png");
+    const auto& stats = draw();
+    EXPECT_EQ(stats.drawCalls, 1u);
+    EXPECT_EQ(stats.quads, 4u);
+    ASSERT_EQ(label->getQuads().size(), 2u);
+    const V3F_C4B_T2F_Quad& zero = label->getQuads()[0];
+    const V3F_C4B_T2F_Quad& nine = label->getQuads()[1];
+    EXPECT_FLOAT_EQ(zero.tl.texCoords.u, 8.0f / 64);
+    EXPECT_FLOAT_EQ(zero.tl.texCoords.v, 16.0f / 32);
+    EXPECT_FLOAT_EQ(zero.br.texCoords.u, 12.0f / 64);
+    EXPECT_FLOAT_EQ(zero.br.texCoords.v, 26.0f / 32);
+    EXPECT_FLOAT_EQ(nine.tl.texCoords.u, 44.0f / 64);
+    EXPECT_FLOAT_EQ(nine.br.texCoords.u, 48.0f / 64);
+    EXPECT_EQ(label->getContentSize().width, 8);
+
+    label->removeFromParent();
+    scene->addChild(LabelAtlas::create("09", "digits.png", 4, 6, '0'));
+    frame("plain.png");
+    EXPECT_EQ(draw().drawCalls, 3u);
+
+    EXPECT_EQ(LabelAtlas::create("0", frames->getSpriteFrameByName("turned.png"), 4, 10, '0'), nullptr);
+    SpriteFrame* trimmed =
+        SpriteFrame::createWithTexture(atlas, Rect(8, 16, 40, 10), false, Vec2(1, 0), Size(42, 10));
+    EXPECT_EQ(LabelAtlas::create("0", trimmed, 4, 10, '0'), nullptr);
+    EXPECT_EQ(LabelAtlas::create("0", strip, 48, 10, '0'), nullptr);
+    EXPECT_EQ(LabelAtlas::create("0", static_cast<SpriteFrame*>(nullptr), 4, 10, '0'), nullptr);
+}
+
+// A colour rectangle filled from a white frame of an atlas reads only its middle, keeps its colour
+// and joins the run of that atlas's sprites; without the frame it is a call of its own again.
+TEST_F(RenderTest, AColourRectangleFromAWhiteFrameBatchesWithItsAtlas) {
+    Texture2D* atlas = SpriteFrameCache::getInstance()->getSpriteFrameByName("plain.png")->getTexture();
+    SpriteFrame* white = SpriteFrame::createWithTexture(atlas, Rect(48, 16, 4, 4));
+    LayerColor* bar = LayerColor::create(Color4B(10, 20, 30, 120), 100, 20);
+    scene->addChild(bar);
+    frame("plain.png");
+    EXPECT_EQ(draw().drawCalls, 2u);
+    bar->setWhiteFrame(white);
+    EXPECT_EQ(draw().drawCalls, 1u);
+    const V3F_C4B_T2F_Quad& q = bar->getQuad();
+    for (const V3F_C4B_T2F* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        EXPECT_FLOAT_EQ(v->texCoords.u, 50.0f / 64);
+        EXPECT_FLOAT_EQ(v->texCoords.v, 18.0f / 32);
+        EXPECT_EQ(v->colors.r, 10);
+        EXPECT_EQ(v->colors.a, 120);
+    }
+    bar->setWhiteFrame(nullptr);
+    EXPECT_EQ(draw().drawCalls, 2u);
+}
+
 TEST_F(RenderTest, CustomCommandsRunInQueueOrderWithScissorBoxes) {
     Clipper* clip = Clipper::create(Rect(0, 100, 960, 300));
     scene->addChild(clip);
