@@ -209,16 +209,27 @@ void Global::addValueToSecureData(int slot, int delta) {
     store->setSecureData(slot, sum < 0 ? 0 : (sum > INT_MAX ? INT_MAX : static_cast<int>(sum)));
 }
 
-pm::LabelAtlas* Global::genFont_big(const std::string& text) {
-    pm::LabelAtlas* label = pm::LabelAtlas::create(text, "fonts/digital_big.png", 48, 72, '.');
+namespace {
+// From the strip's frame in the atlas of the sprites around it (a game's for the big digits, the
+// interface's for the medium ones), so the digits join their batch; from the strip's own file
+// where that atlas lacks it.
+pm::LabelAtlas* digitLabel(const std::string& text, const std::string& strip, int cellWidth, int cellHeight) {
+    pm::LabelAtlas* label = nullptr;
+    if (pm::SpriteFrame* frame = pm::SpriteFrameCache::getInstance()->getSpriteFrameByName(strip + ".png")) {
+        label = pm::LabelAtlas::create(text, frame, cellWidth, cellHeight, '.');
+    }
+    if (!label) label = pm::LabelAtlas::create(text, "fonts/" + strip + ".png", cellWidth, cellHeight, '.');
     if (label) label->setAnchorPoint(pm::Vec2(0.5f, 0.5f));
     return label;
 }
+}  // namespace
+
+pm::LabelAtlas* Global::genFont_big(const std::string& text) {
+    return digitLabel(text, "digital_big", 48, 72);
+}
 
 pm::LabelAtlas* Global::genFont_medium(const std::string& text) {
-    pm::LabelAtlas* label = pm::LabelAtlas::create(text, "fonts/digital_medium.png", 28, 40, '.');
-    if (label) label->setAnchorPoint(pm::Vec2(0.5f, 0.5f));
-    return label;
+    return digitLabel(text, "digital_medium", 28, 40);
 }
 
 pm::ActionInterval* Global::genAction_transition_up() {

@@ -168,10 +168,10 @@ void MiniGame::initHud() {
         m_lifeIcons.pushBack(life);
     }
 
+    // from the game's atlas: it draws in the world's run, with the atlas's filtering
     m_pScoreLabel = global->genFont_big("0");
     if (m_pScoreLabel) {
         m_pScoreLabel->setPosition(m_winSize.width * 0.5f, m_winSize.height * 0.6f + 220);
-        if (m_pScoreLabel->getTexture()) m_pScoreLabel->getTexture()->setAntiAliasTexParameters();
         addChild(m_pScoreLabel, kZScore);
     }
 }

@@ -2,11 +2,14 @@
 
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/base/Director.h"
 
 namespace {
 constexpr const char* kWatermark = "main_watermark.png";
-}
+// filled from the watermarks' atlas, the field draws in their batch
+constexpr const char* kWhite = "main_white.png";
+}  // namespace
 
 FloatingLogo* FloatingLogo::create() {
     return pm::makeAutoreleased<FloatingLogo>(&FloatingLogo::init);
@@ -15,7 +18,9 @@ FloatingLogo* FloatingLogo::create() {
 bool FloatingLogo::init() {
     bool ok = pm::Node::init();
     const pm::Size win = pm::Director::getInstance()->getWinSize();
-    addChild(pm::LayerColor::create(pm::Color4B(33, 195, 121, 254), win.width, win.height));
+    auto* field = pm::LayerColor::create(pm::Color4B(33, 195, 121, 254), win.width, win.height);
+    field->setWhiteFrame(pm::SpriteFrameCache::getInstance()->getSpriteFrameByName(kWhite));
+    addChild(field);
     m_pTiles1 = pm::Node::create();
     m_pTiles2 = pm::Node::create();
     fillNode(m_pTiles1);

@@ -259,6 +259,8 @@ bool PrepareLayer::init() {
     story->setPosition(w - 70, barY + 45);
     m_pMenu->addChild(story);
     auto* bar = pm::LayerColor::create(pm::Color4B(0, 0, 0, 120), w, 90);
+    // from the interface atlas, so it draws in one batch with the buttons over it
+    bar->setWhiteFrame(pm::SpriteFrameCache::getInstance()->getSpriteFrameByName("white.png"));
     bar->setPosition(0, barY);
     addChild(bar, 9);
     auto* coin = spriteOrEmpty("coin.png");

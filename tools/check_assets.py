@@ -41,11 +41,16 @@ PLAY = {
 }
 LANG = lambda *bases: [b + s for b in bases for s in ("_cn", "_en")]
 INGAME = ["ready", "gameover", "coinadd", "board", "new", "f", "e", "d", "c", "b", "a", "s", "start",
-          "rank", "role_arrow", "btnstory", "coin", "nameunlock", "unlock1", "unlock2", "btnclose"] + \
+          "rank", "role_arrow", "btnstory", "coin", "nameunlock", "unlock1", "unlock2", "btnclose",
+          "digital_medium", "white"] + \
     LANG("sharescore", "changegame", "unlockgame", "ratereward", "sharereward", "freecoin", "btnwheel",
          "btnwheels", "btnwheeld")
-INTRO = ["intro_start", "arrow", "game_more", "lockgame", "rate", "main_watermark"] + LANG("intrologo", "gameselect") \
+INTRO = ["intro_start", "arrow", "game_more", "lockgame", "rate", "main_watermark", "main_white"] + LANG("intrologo", "gameselect") \
     + ["game_%d" % n for n in range(1, 13)]
+# Frames a label or a colour rectangle draws from by their pixels, not as a sprite: the digit strips
+# (cells from '.' to '9') and the white patches colour rectangles are filled from.
+STRIP_CELLS = {"digital_big.png": (48, 72), "digital_medium.png": (28, 40)}
+WHITE_FRAMES = {"white.png", "main_white.png"}
 OVERLAYS = {
     "store.plist": LANG("storefreecoin1", "watchvideo"),
     "wheel.plist": ["wheelborder", "wheel", "wheelarrow", "wheelclose"] + LANG("wheelspin"),
@@ -70,7 +75,7 @@ def game_frames(n):
     names += [key + "_ground"] if key in GROUNDS else []
     names += PLAY.get(key, [])
     names += ["%d_cn" % n, "%d_en" % n]
-    names += ["blood"]
+    names += ["blood", "digital_big"]
     for r in (1, 2, 3):
         names += ["%s_role%d_0" % (key, r), "%s_role%d_shadow_0" % (key, r), "%s_role%d_icon" % (key, r),
                   "%s_role%d_cn" % (key, r), "%s_role%d_en" % (key, r)]
@@ -149,6 +154,14 @@ class Checker:
                 self.err("%s: frame %s has an inconsistent source rect" % (rel, name))
             if (ox, oy) != (sx + sw / 2 - W / 2, H / 2 - (sy + sh / 2)):
                 self.err("%s: frame %s offset %s does not match its source rect" % (rel, name, fr["offset"]))
+            whole = not rot and (w, h) == (W, H)
+            cell = STRIP_CELLS.get(name)
+            if cell and (not whole or h != cell[1] or w < 12 * cell[0] or w % cell[0]):
+                self.err("%s: frame %s is not a whole, unturned strip of %dx%d cells" % (rel, name, cell[0], cell[1]))
+            if name in WHITE_FRAMES:
+                px = Image.open(tex_path).convert("RGBA").crop((int(x), int(y), int(x + pw), int(y + ph)))
+                if not whole or w < 3 or h < 3 or px.getextrema() != ((255, 255),) * 4:
+                    self.err("%s: frame %s is not a whole, opaque white patch" % (rel, name))
         for name in required:
             if name not in frames:
                 self.err("%s: frame %s missing" % (rel, name))

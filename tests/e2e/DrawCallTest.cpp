@@ -22,37 +22,38 @@ protected:
     }
 };
 
-// The backdrop's colour, the main page's atlas (watermark, title, arrows, rate button), the rank
-// button and the sound switch from the interface atlas, then every page with its lock.
-TEST_F(DrawCallTest, TheCarouselDrawsInFourCallsInEveryBand) {
+// The main page's atlas (the backdrop's green from its white patch, watermark, title, arrows, rate
+// button), the rank button and the sound switch from the interface atlas, then every page with its lock.
+TEST_F(DrawCallTest, TheCarouselDrawsInThreeCallsInEveryBand) {
     for (const char* size : {"640x1136", "768x1024", "640x960"}) {
         const e2e::Json dump = dumpAt(std::string("--size ") + size, "330 tap 320 300\n", 470);
         ASSERT_EQ(dump["scene"].text, "HelloWorld") << size;
         ASSERT_FALSE(dump["mainPage"]["intro"].boolean) << size << ": still on the intro";
-        EXPECT_EQ(drawCalls(dump), 4) << size;
+        EXPECT_EQ(drawCalls(dump), 3) << size;
     }
 }
 
 class GameDrawCallTest : public DrawCallTest, public ::testing::WithParamInterface<int> {};
 
-// The game's atlas (backgrounds, figure, name plate, hearts, ground), the top bar's colour, the
-// interface atlas (buttons, arrows, the sound switch and the best-score tag), the gold and best digits.
-TEST_P(GameDrawCallTest, ThePrepareScreenDrawsInFourCalls) {
+// The game's atlas (backgrounds, figure, name plate, hearts, ground), then the interface atlas: the
+// top bar from its white patch, buttons, arrows, the sound switch, the best-score tag, the coin and
+// the gold and best digits.
+TEST_P(GameDrawCallTest, ThePrepareScreenDrawsInTwoCalls) {
     const int game = GetParam();
     const e2e::Json dump = dumpAt("--start prepare:" + std::to_string(game), "", 60);
     ASSERT_EQ(dump["scene"].text, "PrepareLayer");
-    EXPECT_EQ(drawCalls(dump), 4) << "game " << game;
+    EXPECT_EQ(drawCalls(dump), 2) << "game " << game;
 }
 
-// Once the ready prompt has faded: the game's atlas (world and figure), the score's digits, the
-// game's atlas again for the role icon and hearts above them.
-TEST_P(GameDrawCallTest, PlayDrawsInThreeCallsOnceTheReadyPromptHasFaded) {
+// Once the ready prompt has faded, one call from the game's atlas: the world and figure, the score's
+// digits and the role icon and hearts above them.
+TEST_P(GameDrawCallTest, PlayDrawsInOneCallOnceTheReadyPromptHasFaded) {
     const int game = GetParam();
     // held long enough that the figure of the hold-to-rise game is still up when the prompt is gone
     const e2e::Json dump =
         dumpAt("--start game:" + std::to_string(game), "30 down 320 568\n45 up 320 568\n", 61);
     ASSERT_EQ(dump["game"]["state"].number, 1) << "game " << game << " is no longer playing";
-    EXPECT_EQ(drawCalls(dump), 3) << "game " << game;
+    EXPECT_EQ(drawCalls(dump), 1) << "game " << game;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryGame, GameDrawCallTest, ::testing::Range(0, 12));

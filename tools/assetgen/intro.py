@@ -90,6 +90,8 @@ def build(out):
         stars = S.over_center(stars, star_icon(34), 18 + i * 32, 24)
     a.add("rate.png", S.button(204, 84, "pink", icon=stars))
     a.add("main_watermark.png", watermark(), trim=False)
+    # the backdrop's green is filled from it, so it draws in the watermarks' batch
+    a.add("main_white.png", ui.white_patch(), trim=False)
     a.write(out, "intro1.plist")
 
     # Thirteen pages fit one texture only with some turned a quarter turn.

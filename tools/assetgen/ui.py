@@ -147,10 +147,12 @@ def _lang_button(a, base, w, h, colour, zh, en, icon=None, **kw):
 
 
 def game_hud_frames():
-    """Interface frames every game atlas carries instead of this one: the hearts sit between the
-    game's own pictures (the prepare screen's figure and ground, the HUD's role icon), so from the
-    game's atlas they draw in the same run. They take that atlas's filtering."""
-    return [("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4))]
+    """Interface frames every game atlas carries instead of this one, as (name, image, trim): the
+    hearts sit between the game's own pictures (the prepare screen's figure and ground, the HUD's
+    role icon) and the score's digits between the world and the HUD, so from the game's atlas they
+    draw in the same run. They take that atlas's filtering."""
+    return [("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4), True),
+            ("digital_big.png", digit_strip("digital_big"), False)]
 
 
 def build_ingame(out):
@@ -246,6 +248,10 @@ def build_ingame(out):
         ic = wheel_ic if suffix != "d" else S.greyed(wheel_ic)
         _lang_button(a, "btnwheel" + suffix, 300, 64, colour, "幸运转盘", "Lucky wheel", icon=ic, shadow=3)
     a.add("btnclose.png", close_icon(84))
+    # The gold, best and board digits and a white patch the prepare screen's top bar is filled
+    # from: drawn from here, they join the buttons' batch instead of breaking it.
+    a.add("digital_medium.png", digit_strip("digital_medium"), trim=False)
+    a.add("white.png", white_patch(), trim=False)
     a.write(out, "ingame.plist")
     return a
 
@@ -285,28 +291,40 @@ def _wheel_icon(s):
 # ---------------------------------------------------------------- digits
 
 DIGIT_CHARS = "./0123456789"
+DIGIT_STRIPS = {"digital_big": ((48, 72), 70, "#ffffff"), "digital_medium": ((28, 40), 40, "#ffffff")}
+
+
+def white_patch():
+    """A plain white frame a colour rectangle is filled from, tinted by its vertex colour; 4 x 4 so
+    filtering at its middle reads only white."""
+    return Image.new("RGBA", (4, 4), (255, 255, 255, 255))
 
 
 def build_digits(out):
-    for name, (cw, ch), size, fill in (("digital_big", (48, 72), 70, "#ffffff"),
-                                       ("digital_medium", (28, 40), 40, "#ffffff")):
-        strip = S.draw(cw * len(DIGIT_CHARS), ch, lambda c: None)
-        stroke = max(3, size // 12)
-        # The label advances by whole cells, so the digits fill their cell's height and as much of
-        # its width as a slightly widened face allows: numbers read as one word, not spaced out.
-        # One scale for every glyph (from "0"), so the point and the slash keep their size and place.
-        ref = S.caption("0", size, fill, stroke_px=stroke, shadow=False)
-        left, top, right, bottom = ref.getbbox()
-        fy = (ch - 4) / (bottom - top)
-        fx = min(fy * 1.2, (cw - 3) / (right - left))
-        for i, char in enumerate(DIGIT_CHARS):
-            cap = S.caption(char, size, fill, stroke_px=stroke, shadow=False)
-            cap = cap.crop(cap.getbbox())
-            cap = cap.resize((max(1, round(cap.width * fx)), max(1, round(cap.height * fy))), Image.LANCZOS)
-            # Every glyph stands on the digits' baseline, two pixels above the cell's foot.
-            cell = S.drop_shadow(cap, 0, 1, 1, 0.45, pad=2)
-            strip = S.over(strip, cell, i * cw + (cw - cell.width) // 2, ch - cell.height)
-        save_texture(strip, os.path.join(out, "fonts", name + ".png"))
+    for name in DIGIT_STRIPS:
+        save_texture(digit_strip(name), os.path.join(out, "fonts", name + ".png"))
+
+
+def digit_strip(name):
+    """The strip of cells "." "/" "0" ... "9" a digit label draws from."""
+    (cw, ch), size, fill = DIGIT_STRIPS[name]
+    strip = S.draw(cw * len(DIGIT_CHARS), ch, lambda c: None)
+    stroke = max(3, size // 12)
+    # The label advances by whole cells, so the digits fill their cell's height and as much of
+    # its width as a slightly widened face allows: numbers read as one word, not spaced out.
+    # One scale for every glyph (from "0"), so the point and the slash keep their size and place.
+    ref = S.caption("0", size, fill, stroke_px=stroke, shadow=False)
+    left, top, right, bottom = ref.getbbox()
+    fy = (ch - 4) / (bottom - top)
+    fx = min(fy * 1.2, (cw - 3) / (right - left))
+    for i, char in enumerate(DIGIT_CHARS):
+        cap = S.caption(char, size, fill, stroke_px=stroke, shadow=False)
+        cap = cap.crop(cap.getbbox())
+        cap = cap.resize((max(1, round(cap.width * fx)), max(1, round(cap.height * fy))), Image.LANCZOS)
+        # Every glyph stands on the digits' baseline, two pixels above the cell's foot.
+        cell = S.drop_shadow(cap, 0, 1, 1, 0.45, pad=2)
+        strip = S.over(strip, cell, i * cw + (cw - cell.width) // 2, ch - cell.height)
+    return strip
 
 
 # ---------------------------------------------------------------- splash

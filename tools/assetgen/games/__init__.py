@@ -113,8 +113,8 @@ class Game:
 
     def write(self, out):
         from ..ui import game_hud_frames
-        for name, img in game_hud_frames():
-            self.add(name, img)
+        for name, img, trim in game_hud_frames():
+            self.add(name, img, trim)
         self.atlas.write(out, "game/%d.plist" % self.n)
         self.anims.write(out, "game/%d_anim.plist" % self.n)
 
