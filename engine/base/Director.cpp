@@ -145,6 +145,7 @@ void Director::setNextScene() {
         _runningScene->cleanup();
     }
     _runningScene = std::move(next);
+    if (!dynamic_cast<TransitionScene*>(_runningScene.get())) _sceneChanged = true;
     if (_runningScene && !alreadyEntered) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
@@ -198,6 +199,13 @@ void Director::runFrame(float dt) {
     drawScene();
     ++_totalFrames;
     AutoreleasePool::getInstance()->clear();
+    if (_sceneChanged) {
+        // Once the old scene and this frame's autoreleased nodes are gone, textures only it drew
+        // (the splash's picture, the main page's atlases under a game) are dropped; the cache and
+        // the decoder bring back whatever a later screen asks for.
+        _sceneChanged = false;
+        _textureCache->removeUnusedTextures();
+    }
 }
 
 void Director::mainLoop() {

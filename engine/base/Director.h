@@ -131,6 +131,7 @@ private:
     bool _invalid = false;
     bool _paused = false;
     bool _purgePending = false;
+    bool _sceneChanged = false;  // a scene took over this frame: what the old one drew can go
     bool _ended = false;
     bool _hasLastTime = false;
     double _lastTime = 0;
