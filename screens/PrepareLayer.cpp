@@ -52,6 +52,7 @@ constexpr float kBestLeastScale = 0.4f;
 constexpr int kZBest = 10;
 constexpr int kZBestDigits = 200;
 constexpr int kZFocus = 300;
+static_assert(kZBestDigits < kZWheelCountdown && kZWheelCountdown < kZFocus, "see kZWheelCountdown");
 
 pm::Size winSize() {
     return pm::Director::getInstance()->getWinSize();
@@ -109,7 +110,7 @@ static std::string prepareDumpJson() {
     }
     std::string wheel = "null";
     if (pm::MenuItemSprite* item = layer->getWheelItem()) {
-        auto* label = dynamic_cast<pm::LabelTTF*>(item->getChildByTag(kTagWheelCountdown));
+        pm::LabelTTF* label = layer->getWheelCountdown();
         const bool counting = label && label->isVisible();
         wheel = std::string("{\"enabled\":") + (item->isEnabled() ? "true" : "false") + ",\"countdown\":\"" +
                 (counting ? label->getString() : "") + "\"}";
@@ -585,9 +586,7 @@ void PrepareLayer::update(float dt) {
             const int left = static_cast<int>(kWheelInterval - m_secondsSinceSpin);
             char text[32];
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", left / 3600, (left / 60) % 60, left % 60);
-            if (auto* label = dynamic_cast<pm::LabelTTF*>(m_pWheelItem->getChildByTag(kTagWheelCountdown))) {
-                label->setString(text);
-            }
+            if (m_pWheelCountdown) m_pWheelCountdown->setString(text);
             if (m_secondsSinceSpin >= kWheelInterval) {
                 refreshWheel();
             }

@@ -29,8 +29,10 @@ enum {
     kTagShareReward = 1003,
     kTagFreeCoins = 1004,
 };
-// Tag of the countdown label on the wheel button.
-constexpr int kTagWheelCountdown = 100;
+// Order of the wheel's countdown on the screen: over the wheel button and every other picture of
+// the interface atlas (the digits are at 200), so its texture is one call at the end of their
+// run, not a break in it; under the key focus's highlight (300).
+constexpr int kZWheelCountdown = 250;
 
 // The first scene of a launch that skips the main page: game `game`'s prepare screen ("prepare")
 // or the game itself ("game"). Null for another kind or a game outside the catalogue.
@@ -94,6 +96,8 @@ public:
     MenuItemSpritePro* getChangeGameItem() const { return m_pChangeGameItem; }
     MenuItemSpritePro* getUnlockGameItem() const { return m_pUnlockGameItem; }
     pm::MenuItemSprite* getWheelItem() const { return m_pWheelItem; }
+    // The countdown under the wheel button, shown while the wheel waits (null with no button).
+    pm::LabelTTF* getWheelCountdown() const { return m_pWheelCountdown; }
     double getSecondsSinceSpin() const { return m_secondsSinceSpin; }
     pm::Sprite* getBackground1() const { return m_pBackground1; }
     pm::Sprite* getBackground2() const { return m_pBackground2; }
@@ -146,6 +150,7 @@ private:
     MenuItemSpritePro* m_pChangeGameItem = nullptr;
     MenuItemSpritePro* m_pUnlockGameItem = nullptr;
     pm::MenuItemSprite* m_pWheelItem = nullptr;
+    pm::LabelTTF* m_pWheelCountdown = nullptr;  // child, goes with the wheel button
     // Double: in float, a frame's step near six hours rounds up by some 5 %.
     double m_secondsSinceSpin = 0;
     pm::Vector<pm::Node*> m_ships;

@@ -133,6 +133,10 @@ void PrepareLayer::removeWheelItem() {
         m_pWheelItem->removeFromParentAndCleanup(true);
         m_pWheelItem = nullptr;
     }
+    if (m_pWheelCountdown) {
+        m_pWheelCountdown->removeFromParentAndCleanup(true);
+        m_pWheelCountdown = nullptr;
+    }
 }
 
 void PrepareLayer::refreshWheel() {
@@ -151,16 +155,20 @@ void PrepareLayer::refreshWheel() {
     m_pWheelItem->setScale(Global::GetInstance()->getDeviceScaleFactor());
     m_pMenu->addChild(m_pWheelItem);
 
-    auto* label = pm::LabelTTF::create("", kCountdownFont, 26, pm::Size::ZERO, pm::TextHAlignment::CENTER);
-    if (label) {
-        label->enableShadow(pm::Size(1, -1), 1.0f, 0);
-        label->setPosition(0.5f * m_pWheelItem->getContentSize().width, -12);
-        m_pWheelItem->addChild(label, kTagWheelCountdown, kTagWheelCountdown);
+    // Just under the button, at its scale, but on the screen itself: see kZWheelCountdown.
+    m_pWheelCountdown =
+        pm::LabelTTF::create("", kCountdownFont, 26, pm::Size::ZERO, pm::TextHAlignment::CENTER);
+    if (m_pWheelCountdown) {
+        m_pWheelCountdown->enableShadow(pm::Size(1, -1), 1.0f, 0);
+        const pm::Vec2 under(0.5f * m_pWheelItem->getContentSize().width, -12);
+        m_pWheelCountdown->setPosition(convertToNodeSpace(m_pWheelItem->convertToWorldSpace(under)));
+        m_pWheelCountdown->setScale(m_pWheelItem->getScale());
+        addChild(m_pWheelCountdown, kZWheelCountdown);
     }
 
     const bool waiting = m_secondsSinceSpin < kWheelInterval;
     m_pWheelItem->setEnabled(!waiting);
-    if (label) {
-        label->setVisible(waiting);
+    if (m_pWheelCountdown) {
+        m_pWheelCountdown->setVisible(waiting);
     }
 }

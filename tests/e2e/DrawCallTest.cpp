@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/RunSupport.h"
+#include "tests/support/LocalHttpServer.h"
 
 namespace {
 
@@ -43,6 +44,23 @@ TEST_P(GameDrawCallTest, ThePrepareScreenDrawsInTwoCalls) {
     const e2e::Json dump = dumpAt("--start prepare:" + std::to_string(game), "", 60);
     ASSERT_EQ(dump["scene"].text, "PrepareLayer");
     EXPECT_EQ(drawCalls(dump), 2) << "game " << game;
+}
+
+// While the wheel waits for its next spin its countdown, a text of its own texture, is drawn over
+// the whole interface run (the wheel button included) instead of breaking it: one call more.
+TEST_F(DrawCallTest, ThePrepareScreenWithTheWheelCountingDownDrawsInThreeCalls) {
+    testsupport::LocalHttpServer server(
+        "HTTP/1.1 200 OK\r\nDate: Wed, 23 Dec 2026 08:00:00 GMT\r\nContent-Length: 2\r\nConnection: "
+        "close\r\n\r\nok");
+    const std::string script =
+        "10 tap 320 288\n"  // the wheel button
+        "41 tap 320 568\n"  // spin
+        "901 answer OK\n"   // the prize
+        "910 tap 100 100\n";
+    const e2e::Json dump = dumpAt("--lang en --start prepare:0 --time-url " + server.url(), script, 960);
+    ASSERT_EQ(dump["scene"].text, "PrepareLayer");
+    ASSERT_FALSE(dump["prepare"]["wheel"]["countdown"].text.empty()) << "the wheel is not counting down";
+    EXPECT_EQ(drawCalls(dump), 3);
 }
 
 // Once the ready prompt has faded, one call from the game's atlas: the world and figure, the score's

@@ -36,7 +36,7 @@ protected:
                                                                 TimeText::create(text));
     }
     static std::string countdown(PrepareLayer* layer) {
-        auto* label = dynamic_cast<pm::LabelTTF*>(layer->getWheelItem()->getChildByTag(kTagWheelCountdown));
+        pm::LabelTTF* label = layer->getWheelCountdown();
         return label && label->isVisible() ? label->getString() : "(hidden)";
     }
 };

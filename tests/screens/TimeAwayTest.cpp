@@ -39,7 +39,7 @@ protected:
         return runningLayer<PrepareLayer>();
     }
     static std::string countdown(PrepareLayer* layer) {
-        auto* label = dynamic_cast<pm::LabelTTF*>(layer->getWheelItem()->getChildByTag(kTagWheelCountdown));
+        pm::LabelTTF* label = layer->getWheelCountdown();
         return label ? label->getString() : "(none)";
     }
     // Some piece of the ground covers the middle of the screen, and the two still meet.
