@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -39,12 +40,39 @@ struct RunResult {
     int exitCode = -1;
     double seconds = 0;
     long peakRssKb = 0;
+    std::map<std::string, long> fileRssKb;  // resident kB of each mapped file, when watched
 };
+
+// The resident kilobytes of each file the process `pid` maps (its code and read-only data), from
+// /proc/PID/smaps; empty once it is gone.
+std::map<std::string, long> mappedFileRss(pid_t pid) {
+    std::map<std::string, long> files;
+    std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+    std::string line, file;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            if (!file.empty()) files[file] += std::atol(line.c_str() + 4);
+            continue;
+        }
+        // A mapping's header: address range, permissions, offset, device, inode, path.
+        std::istringstream header(line);
+        std::string range, perms, offset, device, path;
+        long inode = 0;
+        if ((header >> range >> perms >> offset >> device >> inode) && range.find('-') != std::string::npos) {
+            std::getline(header >> std::ws, path);
+            file = inode != 0 && !path.empty() && path[0] == '/' ? path : "";
+        }
+    }
+    return files;
+}
 
 // Runs the program in `dir` and waits for it. When `marker` is given, also notes how long after the
 // start that file appeared in `dir`.
+// With `watchFiles`, the files it maps are read every 50 ms, the last reading kept (their
+// pages stay mapped once touched, so the last is about the most).
 RunResult runBinary(std::string binary, const std::vector<std::string>& args, const std::string& dir,
-                    const std::string& marker = "", double* markerSeconds = nullptr) {
+                    const std::string& marker = "", double* markerSeconds = nullptr,
+                    bool watchFiles = false) {
     std::vector<char*> argv;
     argv.push_back(binary.data());
     std::vector<std::string> copy = args;
@@ -66,13 +94,18 @@ RunResult runBinary(std::string binary, const std::vector<std::string>& args, co
     }
     int status = 0;
     rusage usage{};
-    if (!marker.empty() && markerSeconds) {
+    if ((!marker.empty() && markerSeconds) || watchFiles) {
         const fs::path watched = fs::path(dir) / marker;
-        *markerSeconds = -1;
+        if (markerSeconds) *markerSeconds = -1;
+        auto lastLook = start;
         while (wait4(pid, &status, WNOHANG, &usage) == 0) {
-            if (*markerSeconds < 0 && fs::exists(watched)) {
-                *markerSeconds =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const auto now = std::chrono::steady_clock::now();
+            if (markerSeconds && !marker.empty() && *markerSeconds < 0 && fs::exists(watched))
+                *markerSeconds = std::chrono::duration<double>(now - start).count();
+            if (watchFiles && now - lastLook > std::chrono::milliseconds(50)) {
+                std::map<std::string, long> files = mappedFileRss(pid);
+                if (!files.empty()) result.fileRssKb = std::move(files);
+                lastLook = now;
             }
             usleep(200);
         }
@@ -87,8 +120,9 @@ RunResult runBinary(std::string binary, const std::vector<std::string>& args, co
 }
 
 RunResult runProgram(const std::vector<std::string>& args, const std::string& dir,
-                     const std::string& marker = "", double* markerSeconds = nullptr) {
-    return runBinary(PELLOMAR_BINARY, args, dir, marker, markerSeconds);
+                     const std::string& marker = "", double* markerSeconds = nullptr,
+                     bool watchFiles = false) {
+    return runBinary(PELLOMAR_BINARY, args, dir, marker, markerSeconds, watchFiles);
 }
 
 std::string freshDir(const char* name) {
@@ -227,8 +261,10 @@ double peakTextureBytes(const std::string& dir) {
 // The whole scripted loop, twice: on the null backend, which holds no pixels, and on the off-screen
 // GL context. The null run's peak resident memory is the game's own; the texture bytes are the
 // most alive in a dump taken every ten frames; what the GL run holds beyond both is the driver's
-// own (its code, buffers, and any copy or wider layout it keeps of our textures). The peaks are
-// not all at the same frame, so the split is an estimate.
+// own. That is split into its code (the resident pages of the libraries only the GL run maps: with
+// the software driver, LLVM and the rasterizer, which a GPU driver does not load) and its data
+// (its heap, compiled shaders, frame buffers, and any copy or wider layout it keeps of our
+// textures). The peaks are not all at the same frame, so the split is an estimate.
 void BM_LoopPeakMemory(benchmark::State& state) {
     prepareEnvironment();
     RunResult gl, null;
@@ -236,10 +272,11 @@ void BM_LoopPeakMemory(benchmark::State& state) {
     for (auto _ : state) {
         const std::string nullDir = freshDir("pm_bench_loop_null");  // a fresh save each time
         null = runProgram({"--headless", "--mute", "--data-dir", "data", "--script", loopScript(nullDir, 10)},
-                          nullDir);
+                          nullDir, "", nullptr, true);
         const std::string glDir = freshDir("pm_bench_loop_gl");
         gl = runProgram(
-            {"--headless", "--mute", "--data-dir", "data", "--script", loopScript(glDir, 10, true)}, glDir);
+            {"--headless", "--mute", "--data-dir", "data", "--script", loopScript(glDir, 10, true)}, glDir,
+            "", nullptr, true);
         state.SetIterationTime(gl.seconds);
         if (null.exitCode != 0 || gl.exitCode != 0) {
             state.SkipWithError("the loop script failed");
@@ -252,6 +289,11 @@ void BM_LoopPeakMemory(benchmark::State& state) {
     state.counters["game_rss_MB"] = null.peakRssKb / mb;
     state.counters["texture_MB"] = textureBytes / (1024.0 * 1024.0);
     state.counters["driver_MB"] = (gl.peakRssKb - null.peakRssKb) / mb - textureBytes / (1024.0 * 1024.0);
+    long driverCodeKb = 0;
+    for (const auto& file : gl.fileRssKb)
+        if (!null.fileRssKb.count(file.first)) driverCodeKb += file.second;
+    state.counters["driver_code_MB"] = driverCodeKb / mb;
+    state.counters["driver_data_MB"] = state.counters["driver_MB"] - driverCodeKb / mb;
 }
 BENCHMARK(BM_LoopPeakMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -98,9 +98,16 @@ def main(argv):
     row("exit after the last frame (GL)", figure(leaving, "exit_ms"), "ms", 5)
     game_mb = figure(memory, "game_rss_MB")
     row("peak memory, the game's own", game_mb, "MB", 60, "the loop on the null backend")
-    row("peak memory, textures", figure(memory, "texture_MB"), "MB", None)
-    row("peak memory, the driver's", figure(memory, "driver_MB"), "MB", None)
-    row("peak memory, total (GL)", figure(memory, "peak_rss_MB"), "MB", 120)
+    row("peak memory, textures", figure(memory, "texture_MB"), "MB", None, "the most alive at once, as uploaded")
+    row("peak memory, the driver's", figure(memory, "driver_MB"), "MB", None, "the GL run less both above")
+    code_mb = figure(memory, "driver_code_MB")
+    row("  of which its code", code_mb, "MB", None,
+        "libraries only the GL run maps (software GL: LLVM and the rasterizer)")
+    row("  of which its data", figure(memory, "driver_data_MB"), "MB", None,
+        "its heap, compiled shaders, frame buffers, texture copies")
+    total_mb = figure(memory, "peak_rss_MB")
+    row("peak memory, total (GL)", total_mb, "MB", 120,
+        "" if total_mb is None or code_mb is None else f"{total_mb - code_mb:.1f} MB without the driver's code")
     # The page's own longest and 99th-percentile frame figures, whatever frames they measure.
     for key in sorted(page_frames):
         value = page_frames[key]
