@@ -96,6 +96,17 @@ void GameApp::registerDumpFields() {
         "lastSpinTime", [] { return pm::HostHooks::jsonString(ValueSystem::GetInstance()->m_lastSpinTime); });
 }
 
+void GameApp::applicationWillLaunch() {
+    if (m_decodesStarted) return;
+    m_decodesStarted = true;
+    // Set before any decode, so the decoder's worker converts the pictures to it.
+    pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
+    pm::TextureCache* textures = pm::Director::getInstance()->getTextureCache();
+    // The splash's picture first: the first frame waits for it. The in-game atlas follows.
+    if (!firstSceneFactory()) textures->prefetch({"Splash.png"});
+    textures->prefetch({"ingame.png"});
+}
+
 bool GameApp::applicationDidFinishLaunching() {
     installGameServices();
     pm::Director* director = pm::Director::getInstance();
@@ -107,16 +118,19 @@ bool GameApp::applicationDidFinishLaunching() {
     setDesignResolution(view);
     director->setContentScaleFactor(1.0f);
 
-    // The in-game atlas decodes while the save loads. The splash lasts long enough to
-    // decode what the main page shows next; its intro atlases are kept decoded, so coming back from
-    // a game only converts them.
+    applicationWillLaunch();   // for a host that did not call it before making its context
+    m_decodesStarted = false;  // a later launch of this object starts them again
+    // The splash lasts long enough to decode what the main page shows next; its intro atlases are
+    // kept decoded, so coming back from a game only converts them. Not on the first frame, they are
+    // asked for after it (a callback scheduled now skips the first frame), leaving the cores to the
+    // driver's start.
     pm::TextureCache* textures = director->getTextureCache();
-    // Set before any decode, so the decoder's worker converts the pictures to it.
-    pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
-    // The splash's picture first: the first frame waits for it.
-    if (!firstSceneFactory()) textures->prefetch({"Splash.png"});
-    textures->prefetch({"ingame.png"});
-    textures->prefetch({"intro1.png", "intro2.png"}, true);
+    static char s_introTag;
+    director->getScheduler()->schedule(
+        [textures](float) {
+            textures->prefetch({"intro1.png", "intro2.png"}, true);
+        },
+        &s_introTag, 0, 0, 0, false, "introAtlases");
 
     // Play goes on from memory when nothing can be saved, and the player is told.
     g_toldUnsaved = false;

@@ -18,6 +18,8 @@ public:
     GameApp();
     ~GameApp() override;
 
+    // Starts decoding the first frame's picture and the in-game atlas.
+    void applicationWillLaunch() override;
     // Sets up the view, reads the save, preloads, loads the strings and runs the first scene.
     bool applicationDidFinishLaunching() override;
     // Stops the frame loop; nothing is saved here.
@@ -53,5 +55,6 @@ private:
     void payRateReward();
 
     bool m_launched = false;
+    bool m_decodesStarted = false;
     pm::RefPtr<pm::EventListenerKeyboard> m_pSoundKey;
 };

@@ -14,6 +14,9 @@ public:
     // The live instance (the last constructed), or null.
     static Application* getInstance();
 
+    // Called by a host as it starts making its GL context, which takes tens of milliseconds: what the
+    // launch can begin without one (decoding the first pictures) runs meanwhile. Optional.
+    virtual void applicationWillLaunch() {}
     // Called once by the host after the view exists; false aborts the start.
     virtual bool applicationDidFinishLaunching() = 0;
     // Called by the host when the app goes to the background.

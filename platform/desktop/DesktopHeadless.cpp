@@ -167,6 +167,8 @@ int runDesktopHeadless(pm::Application& app, const DesktopOptions& options,
     std::unique_ptr<OffscreenStart> offscreen;
     if (needsPictures(options)) {
         offscreen = std::make_unique<OffscreenStart>(run.frameWidth, run.frameHeight);
+        // After the driver's worker, which is the longest path to the first frame.
+        app.applicationWillLaunch();
         run.beforeFirstFrame = [&offscreen](std::string& error) {
             if (!offscreen->take(error)) return false;
             pm::Director::getInstance()->setRenderBackend(offscreen->backend.get());

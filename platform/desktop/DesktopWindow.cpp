@@ -365,9 +365,11 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
         defaultWindowSize(windowOptions.width, windowOptions.height);
     }
     std::string error;
+    app.applicationWillLaunch();
     std::unique_ptr<pm::GLContext> context = pm::GLContext::create(windowOptions, &error);
     if (!context) {
         std::fprintf(stderr, "pellomar: %s\n", error.c_str());
+        pm::Director::destroyInstance();  // with the decodes the launch began
         SDL_Quit();
         return 1;
     }
@@ -378,6 +380,7 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
         pm::GLRenderBackend::create(pm::Size(static_cast<float>(dw), static_cast<float>(dh)), &error);
     if (!backend) {
         std::fprintf(stderr, "pellomar: %s (%s)\n", error.c_str(), context->description().c_str());
+        pm::Director::destroyInstance();
         context.reset();
         SDL_Quit();
         return 1;
