@@ -10,6 +10,7 @@
 #include "engine/2d/Label.h"
 #include "engine/2d/Layer.h"
 #include "engine/2d/Sprite.h"
+#include "engine/2d/SpriteFrameCache.h"
 #include "engine/2d/Transition.h"
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -411,6 +412,9 @@ void MiniGame::pauseForBackground() {
 
     auto* prompt = LayerColor::create(Color4B(0, 0, 0, kPauseDim));
     if (!prompt) prompt = LayerColor::create();
+    // the dim and the band from the game's atlas draw in the world's run; only the words are apart
+    SpriteFrame* white = SpriteFrameCache::getInstance()->getSpriteFrameByName("game_white.png");
+    prompt->setWhiteFrame(white);
     // Where the screen is, whatever the shake left the layer at.
     prompt->setPosition(-getPosition());
     const std::string text = Global::GetInstance()->getString("Game_TapToGoOn");
@@ -422,6 +426,7 @@ void MiniGame::pauseForBackground() {
         const float bandHeight = kPauseTextSize * 2;
         if (auto* band = LayerColor::create(Color4B(0, 0, 0, kPauseBandDim), m_winSize.width, bandHeight)) {
             band->setPosition(0, m_winSize.height * 0.5f - bandHeight * 0.5f);
+            band->setWhiteFrame(white);
             prompt->addChild(band);
         }
         prompt->addChild(label);

@@ -50,7 +50,7 @@ INTRO = ["intro_start", "arrow", "game_more", "lockgame", "rate", "main_watermar
 # Frames a label or a colour rectangle draws from by their pixels, not as a sprite: the digit strips
 # (cells from '.' to '9') and the white patches colour rectangles are filled from.
 STRIP_CELLS = {"digital_big.png": (48, 72), "digital_medium.png": (28, 40)}
-WHITE_FRAMES = {"white.png", "main_white.png"}
+WHITE_FRAMES = {"white.png", "main_white.png", "game_white.png"}
 OVERLAYS = {
     "store.plist": LANG("storefreecoin1", "watchvideo"),
     "wheel.plist": ["wheelborder", "wheel", "wheelarrow", "wheelclose"] + LANG("wheelspin"),
@@ -75,7 +75,7 @@ def game_frames(n):
     names += [key + "_ground"] if key in GROUNDS else []
     names += PLAY.get(key, [])
     names += ["%d_cn" % n, "%d_en" % n]
-    names += ["blood", "digital_big"]
+    names += ["blood", "digital_big", "game_white"]
     for r in (1, 2, 3):
         names += ["%s_role%d_0" % (key, r), "%s_role%d_shadow_0" % (key, r), "%s_role%d_icon" % (key, r),
                   "%s_role%d_cn" % (key, r), "%s_role%d_en" % (key, r)]

@@ -74,6 +74,16 @@ TEST_P(GameDrawCallTest, PlayDrawsInOneCallOnceTheReadyPromptHasFaded) {
     EXPECT_EQ(drawCalls(dump), 1) << "game " << game;
 }
 
+// Back from the background, paused under the go-on prompt: the game's atlas (the world, then the
+// prompt's dim and band from its white patch), then the prompt's words.
+TEST_P(GameDrawCallTest, APausedGameDrawsInTwoCalls) {
+    const int game = GetParam();
+    const e2e::Json dump = dumpAt("--start game:" + std::to_string(game),
+                                  "30 down 320 568\n45 up 320 568\n50 background\n60 foreground\n", 70);
+    ASSERT_TRUE(dump["game"]["paused"].boolean) << "game " << game;
+    EXPECT_EQ(drawCalls(dump), 2) << "game " << game;
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryGame, GameDrawCallTest, ::testing::Range(0, 12));
 
 }  // namespace

@@ -149,10 +149,11 @@ def _lang_button(a, base, w, h, colour, zh, en, icon=None, **kw):
 def game_hud_frames():
     """Interface frames every game atlas carries instead of this one, as (name, image, trim): the
     hearts sit between the game's own pictures (the prepare screen's figure and ground, the HUD's
-    role icon) and the score's digits between the world and the HUD, so from the game's atlas they
-    draw in the same run. They take that atlas's filtering."""
+    role icon), the score's digits between the world and the HUD and the pause's dim over them, so
+    from the game's atlas they draw in the same run. They take that atlas's filtering."""
     return [("blood.png", S.drop_shadow(heart(), 0, 2, 2, 0.3, pad=4), True),
-            ("digital_big.png", digit_strip("digital_big"), False)]
+            ("digital_big.png", digit_strip("digital_big"), False),
+            ("game_white.png", white_patch(), False)]
 
 
 def build_ingame(out):
