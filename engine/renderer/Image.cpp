@@ -1,4 +1,5 @@
 #include "engine/renderer/Image.h"
+#include "engine/renderer/PngRows.h"
 #include "engine/renderer/Texture2D.h"
 
 // Static copies: other parts of the program may carry their own stb implementations.
@@ -73,6 +74,22 @@ bool Image::initWithImageFile(const std::string& path, PixelFormat layout) {
 
 bool Image::initWithImageData(const uint8_t* data, size_t size, PixelFormat layout) {
     if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
+    PngRows rows;
+    if (decodePngRows(data, size, layout == PixelFormat::RGBA4444, kMaxSide, rows)) {
+        _width = rows.width;
+        _height = rows.height;
+        _premultiplied = false;
+        _hasAlpha = rows.hasAlpha;
+        if (rows.packed4444) {
+            _rgba4444 = std::move(rows.pixels);
+            _pixels.clear();
+        } else {
+            _pixels = std::move(rows.pixels);
+            _rgba4444.clear();
+        }
+        return true;
+    }
+    // Any other layout, and any damage, is the general decoder's.
     std::vector<uint8_t> png;
     if (!checkedChunks(data, size, png)) return false;
     int w = 0, h = 0, comp = 0;
