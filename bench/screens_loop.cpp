@@ -40,7 +40,7 @@ struct RunResult {
     int exitCode = -1;
     double seconds = 0;
     long peakRssKb = 0;
-    std::map<std::string, long> fileRssKb;  // resident kB of each mapped file, when watched
+    std::map<std::string, long> fileRssKb;  // the most resident kB of each mapped file, when watched
 };
 
 // The resident kilobytes of each file the process `pid` maps (its code and read-only data), from
@@ -68,8 +68,8 @@ std::map<std::string, long> mappedFileRss(pid_t pid) {
 
 // Runs the program in `dir` and waits for it. When `marker` is given, also notes how long after the
 // start that file appeared in `dir`.
-// With `watchFiles`, the files it maps are read every 50 ms, the last reading kept (their
-// pages stay mapped once touched, so the last is about the most).
+// With `watchFiles`, the files it maps are read every 20 ms, and the most of each file resident in
+// any reading kept (its code pages stay once touched; a reading as it ends finds them going).
 RunResult runBinary(std::string binary, const std::vector<std::string>& args, const std::string& dir,
                     const std::string& marker = "", double* markerSeconds = nullptr,
                     bool watchFiles = false) {
@@ -102,9 +102,11 @@ RunResult runBinary(std::string binary, const std::vector<std::string>& args, co
             const auto now = std::chrono::steady_clock::now();
             if (markerSeconds && !marker.empty() && *markerSeconds < 0 && fs::exists(watched))
                 *markerSeconds = std::chrono::duration<double>(now - start).count();
-            if (watchFiles && now - lastLook > std::chrono::milliseconds(50)) {
-                std::map<std::string, long> files = mappedFileRss(pid);
-                if (!files.empty()) result.fileRssKb = std::move(files);
+            if (watchFiles && now - lastLook > std::chrono::milliseconds(20)) {
+                for (const auto& file : mappedFileRss(pid)) {
+                    long& most = result.fileRssKb[file.first];
+                    most = std::max(most, file.second);
+                }
                 lastLook = now;
             }
             usleep(200);
