@@ -559,12 +559,20 @@ test("a phone: a tap starts it, a game by touch, offline after the first visit, 
   assert.deepEqual(offline.slots, played.slots, "the save was lost offline");
   await shot(page, "phone_04_offline");
 
-  // A reload while the share's gold is still pending keeps it: leaving pays and stores it.
+  // A share's gold, paid and saved, and the page reloaded: it is kept even when the page is gone
+  // before IndexedDB has taken the write (here IndexedDB never answers again).
   const before = offline.slots[1];
+  await page.evaluate(() => {
+    Module.FS.syncfs = function () {};
+    delete Module.IDBFS.dbs["/data"];
+  });
   await shareReward(page);
   await tapToStart(page, true);
   const paid = await waitForDump(page, "main page after leaving", (d) => d.mainPage && d.frame > 30, 60000);
   assert.equal(paid.slots[1], before + 500, "the pending reward was lost on the reload");
+  await page.evaluate(() => window.pellomar.storageIdle());
+  assert.equal(await page.evaluate(() => localStorage.getItem("pellomar-last-word")), null,
+    "what was kept aside stays once IndexedDB has it");
 
   // The next visit, in a new browser on the same profile and still offline, finds the same save.
   await page.evaluate(() => window.pellomar.storageIdle());

@@ -1,14 +1,18 @@
 // The save folder lives in IndexedDB: read back before main starts, written back after every file
 // the game writes, and at once when the page goes, so a reload or a closed tab keeps gold, roles
-// and best scores.
+// and best scores. A page that goes may be torn down before IndexedDB has taken its last write, so
+// that write also goes to localStorage, which is synchronous: the next page takes from it whatever
+// is newer than what IndexedDB kept.
 (function () {
   var syncing = false;
   var scheduled = false;
   var again = false;
   var failures = 0;
   var idle = [];
-  // Paths gone from the folder since the last full pass, for the pass made when the page goes.
+  // Paths gone from the folder since the last full pass, for the pass made when the page goes,
+  // and those the pass under way is taking out.
   var removed = {};
+  var removing = {};
 
   // Writes of one moment go together, once the game's own call has returned: a file written
   // aside and renamed into place is gone under its first name by then.
@@ -27,10 +31,13 @@
     syncing = true;
     var gone = removed;
     removed = {};
+    removing = gone;
+    var started = Date.now();
     FS.syncfs(false, function (error) {
       if (error) {
         Object.keys(gone).forEach(function (path) { removed[path] = true; });
       }
+      removing = {};
       syncing = false;
       if (error) {
         console.warn("pellomar: the save was not stored", error);
@@ -38,6 +45,7 @@
         if (++failures < 3) again = true;
       } else {
         failures = 0;
+        forgetLastWord(started);
       }
       if (again) {
         again = false;
@@ -53,6 +61,7 @@
   // A page that is going gets no more callbacks: everything in the folder is put in one
   // transaction now, on the connection the last pass opened, and committed at once.
   Module.storeNow = function () {
+    keepLastWord();
     var db = IDBFS.dbs["/data"];
     if (!db) return false;
     try {
@@ -77,6 +86,99 @@
       return false;
     }
   };
+
+  var kLastWord = "pellomar-last-word";
+
+  function toBase64(bytes) {
+    var text = "";
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }
+
+  function fromBase64(text) {
+    var raw = atob(text);
+    var bytes = new Uint8Array(raw.length);
+    for (var i = 0; i < raw.length; ++i) bytes[i] = raw.charCodeAt(i);
+    return bytes;
+  }
+
+  // The whole folder as it is now, with each entry's time, and what went from it.
+  function keepLastWord() {
+    try {
+      var word = {time: Date.now(), entries: {}, removed: Object.keys(removed).concat(Object.keys(removing))};
+      IDBFS.getLocalSet({mountpoint: "/data"}, function (error, local) {
+        if (error) throw error;
+        Object.keys(local.entries).forEach(function (path) {
+          var stat = FS.stat(path);
+          word.entries[path] = {
+            time: stat.mtime.getTime(),
+            mode: stat.mode,
+            bytes: FS.isDir(stat.mode) ? null : toBase64(FS.readFile(path, {encoding: "binary"})),
+          };
+        });
+      });
+      localStorage.setItem(kLastWord, JSON.stringify(word));
+    } catch (e) {
+      console.warn("pellomar: the save could not be kept aside as the page went", e);
+    }
+  }
+
+  // Once a pass that began after the last word has reached IndexedDB, the word is spent.
+  function forgetLastWord(passStarted) {
+    try {
+      var text = localStorage.getItem(kLastWord);
+      if (text && JSON.parse(text).time < passStarted) localStorage.removeItem(kLastWord);
+    } catch (e) {
+      console.warn("pellomar: the save kept aside could not be forgotten", e);
+    }
+  }
+
+  // What the last page kept aside and IndexedDB did not get, put back in the folder. True when
+  // anything changed, so it is stored again.
+  function takeLastWord() {
+    var word;
+    try {
+      var text = localStorage.getItem(kLastWord);
+      if (!text) return false;
+      word = JSON.parse(text);
+    } catch (e) {
+      console.warn("pellomar: the save kept aside could not be read", e);
+      return false;
+    }
+    var changed = false;
+    Object.keys(word.entries).sort().forEach(function (path) {
+      var entry = word.entries[path];
+      try {
+        var now = null;
+        try {
+          now = FS.stat(path);
+        } catch (e) {}
+        if (now && now.mtime.getTime() >= entry.time) return;
+        if (FS.isDir(entry.mode)) {
+          if (!now) FS.mkdir(path, entry.mode);
+        } else {
+          FS.writeFile(path, fromBase64(entry.bytes), {encoding: "binary"});
+          FS.chmod(path, entry.mode);
+        }
+        FS.utime(path, entry.time, entry.time);
+        changed = true;
+      } catch (e) {
+        console.warn("pellomar: a file kept aside could not be put back", path, e);
+      }
+    });
+    word.removed.forEach(function (path) {
+      if (word.entries[path]) return;
+      try {
+        if (FS.stat(path).mtime.getTime() > word.time) return;
+        FS.unlink(path);
+        removed[path] = true;
+        changed = true;
+      } catch (e) {}
+    });
+    return changed;
+  }
 
   function download(name, type, bytes) {
     var link = document.createElement("a");
@@ -182,8 +284,12 @@
     addRunDependency("pellomar-storage");
     FS.syncfs(true, function (error) {
       if (error) console.warn("pellomar: the stored save could not be read", error);
+      var tookLastWord = takeLastWord();
+      // IndexedDB had all of it: the word is spent.
+      if (!tookLastWord) forgetLastWord(Infinity);
       forgetOldShares();
       watchWrites();
+      if (tookLastWord) persist();
       removeRunDependency("pellomar-storage");
     });
   });
