@@ -69,9 +69,10 @@ std::string assetDir() {
     return PELLOMAR_ASSET_DIR;
 }
 
-// Once the game is saved and nothing of ours is left open, what remains to unwind (scenes and
-// textures, the GL driver's threads, the sound device) takes milliseconds that the process's end
-// makes moot. The sanitizer build goes the long way, so that its leak check sees the teardown.
+// Once the game is on disk, what remains to unwind (the network worker and whatever it has in
+// flight, open alerts, scenes and textures, the GL driver's threads, the sound device) is given
+// back by the process's end as it is, and joining or freeing it first only delays that end. The
+// sanitizer build goes the long way, so that its leak check sees the teardown.
 void endNowIfUnwatched([[maybe_unused]] int code) {
 #if !PM_SANITIZED
     std::fflush(nullptr);
@@ -171,15 +172,15 @@ int main(int argc, char** argv) {
         if (options.headless)
             activity.scriptSeconds = [] { return pm::HeadlessRunner::currentFrame() / 60.0; };
         installDesktopActivity(activity);
-        // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
         bool ended = false;
         auto teardown = [&app, &ended](int exitCode) {
             if (!ended) app.applicationWillTerminate();  // while the engine still runs
             ended = true;
             pm::FileUtils::getInstance()->waitForWrites();
+            endNowIfUnwatched(exitCode);
+            // Answers still in flight would call into a torn-down game, and open alerts hold nodes.
             pm::network::HttpClient::destroyInstance();
             uninstallDesktopActivity();
-            endNowIfUnwatched(exitCode);
         };
         code = options.headless ? runDesktopHeadless(app, options, teardown)
                                 : runDesktopWindow(app, options, teardown);
