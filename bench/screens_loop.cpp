@@ -41,6 +41,7 @@ struct RunResult {
     double seconds = 0;
     long peakRssKb = 0;
     std::map<std::string, long> fileRssKb;  // the most resident kB of each mapped file, when watched
+    double exitCallSeconds = -1;            // after the marker, when the exit call came
 };
 
 // The resident kilobytes of each file the process `pid` maps (its code and read-only data), from
@@ -66,8 +67,24 @@ std::map<std::string, long> mappedFileRss(pid_t pid) {
     return files;
 }
 
+// True once the process has made its exit call (PF_EXITING in its main thread's flags); what
+// follows is the kernel's: giving back its memory, which takes longer the more it has resident.
+bool exiting(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return true;
+    std::istringstream fields(stat.substr(name + 2));
+    std::string field;
+    unsigned long flags = 0;
+    for (int i = 0; i < 7 && fields >> field; ++i) {
+        if (i == 6) flags = std::stoul(field);
+    }
+    return (flags & 0x4) != 0;
+}
+
 // Runs the program in `dir` and waits for it. When `marker` is given, also notes how long after the
-// start that file appeared in `dir`.
+// start that file appeared in `dir`, and when the process then made its exit call.
 // With `watchFiles`, the files it maps are read every 20 ms, and the most of each file resident in
 // any reading kept (its code pages stay once touched; a reading as it ends finds them going).
 RunResult runBinary(std::string binary, const std::vector<std::string>& args, const std::string& dir,
@@ -102,6 +119,8 @@ RunResult runBinary(std::string binary, const std::vector<std::string>& args, co
             const auto now = std::chrono::steady_clock::now();
             if (markerSeconds && !marker.empty() && *markerSeconds < 0 && fs::exists(watched))
                 *markerSeconds = std::chrono::duration<double>(now - start).count();
+            if (markerSeconds && *markerSeconds >= 0 && result.exitCallSeconds < 0 && exiting(pid))
+                result.exitCallSeconds = std::chrono::duration<double>(now - start).count();
             if (watchFiles && now - lastLook > std::chrono::milliseconds(20)) {
                 for (const auto& file : mappedFileRss(pid)) {
                     long& most = result.fileRssKb[file.first];
@@ -201,6 +220,7 @@ int bareContextFrame(const char* marker) {
 
 void BM_BareContextFirstFrame(benchmark::State& state) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    double leaving = 0;
     for (auto _ : state) {
         const std::string dir = freshDir("pm_bench_bare");
         double firstFrame = -1;
@@ -210,7 +230,10 @@ void BM_BareContextFirstFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(firstFrame);
+        leaving += r.seconds - firstFrame;
     }
+    // The floor under the game's exit: this context's teardown and the process's end.
+    state.counters["exit_ms"] = benchmark::Counter(leaving * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BareContextFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -505,10 +528,13 @@ void BM_EveryScreenWithGl(benchmark::State& state) {
 BENCHMARK(BM_EveryScreenWithGl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // From the last frame drawn (marked by a dump written right after it) to the end of the process,
-// with GL: the save, the teardown and the exit. Goal: 5 ms or less.
+// with GL: the save, the teardown and the exit. Goal: 5 ms or less. Split at the program's exit
+// call: before it, the program's part (the save reaching the disk); after it, the kernel's (giving
+// back the resident memory).
 void BM_ExitAfterLastFrame(benchmark::State& state) {
     prepareEnvironment();
     double total = 0;
+    double program = 0;
     for (auto _ : state) {
         const std::string dir = freshDir("pm_bench_exit");
         std::ofstream(dir + "/exit.script") << "1 shot first.png\n120 dump last.json\n";
@@ -516,14 +542,20 @@ void BM_ExitAfterLastFrame(benchmark::State& state) {
         const RunResult r =
             runProgram({"--headless", "--mute", "--data-dir", "data", "--script", "exit.script"}, dir,
                        "last.json", &lastFrame);
+        const double exitCall = r.exitCallSeconds;
         if (r.exitCode != 0 || lastFrame < 0) {
             state.SkipWithError("pellomar failed; see stderr.txt in the bench directory");
             break;
         }
         state.SetIterationTime(r.seconds - lastFrame);
         total += r.seconds - lastFrame;
+        program += (exitCall < 0 ? r.seconds : exitCall) - lastFrame;
     }
     state.counters["exit_ms"] = benchmark::Counter(total * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["to_exit_call_ms"] =
+        benchmark::Counter(program * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["reclaim_ms"] =
+        benchmark::Counter((total - program) * 1000, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ExitAfterLastFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -95,7 +95,12 @@ def main(argv):
     row("every screen with GL: longest frame, wall", figure(every, "wall_max_ms"), "ms", None,
         "counts the driver's drawing and every wait")
     row("every screen with GL: p99 frame, wall", figure(every, "wall_p99_ms"), "ms", None)
-    row("exit after the last frame (GL)", figure(leaving, "exit_ms"), "ms", 5)
+    to_call, reclaim, bare_exit = figure(leaving, "to_exit_call_ms"), figure(leaving, "reclaim_ms"), figure(bare, "exit_ms")
+    exit_note = "" if to_call is None or reclaim is None else \
+        f"to the exit call {to_call:.1f} ms, then the kernel's reclaim {reclaim:.1f} ms"
+    if bare_exit is not None:
+        exit_note += ("; " if exit_note else "") + f"a bare context's exit: {bare_exit:.1f} ms"
+    row("exit after the last frame (GL)", figure(leaving, "exit_ms"), "ms", 5, exit_note)
     game_mb = figure(memory, "game_rss_MB")
     row("peak memory, the game's own", game_mb, "MB", 60, "the loop on the null backend")
     row("peak memory, textures", figure(memory, "texture_MB"), "MB", None, "the most alive at once, as uploaded")
