@@ -280,6 +280,45 @@ TEST_F(DesktopProgramTest, APictureRunAskedToQuitWhileItStartsEndsCleanly) {
     }
 }
 
+// A setting changed in the last frame is still being written when the run ends: the script's end,
+// SIGTERM and SIGINT all wait for it before the process goes, and still end with 0.
+TEST_F(DesktopProgramTest, AWriteAskedForJustBeforeTheRunEndsIsOnDiskAfterIt) {
+    struct Case {
+        const char* how;
+        int signal;  // 0: the script ends the run
+    };
+    for (const Case& c : {Case{"the script's end", 0}, Case{"SIGTERM", SIGTERM}, Case{"SIGINT", SIGINT}}) {
+        SCOPED_TRACE(c.how);
+        const std::string run = dir + "/" + std::to_string(c.signal);
+        const std::string data = run + "/data";
+        const std::string script = run + "/quit.script";
+        const std::string marker = run + "/pressed.json";
+        ASSERT_EQ(std::system(("mkdir -p " + quote(run)).c_str()), 0);
+        // M turns the sound off, which writes the settings; the dump right after it marks the frame.
+        std::ofstream(script) << "6 key m\n6 dump " << marker << "\n"
+                              << (c.signal ? "1000000000 dump never.json\n" : "");
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            execl(PELLOMAR_BINARY, PELLOMAR_BINARY, "--headless", "--data-dir", data.c_str(), "--script",
+                  script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (c.signal) {
+            for (int i = 0; i < 30000 && !std::ifstream(marker).good(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            kill(pid, c.signal);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_NE(readFile(marker).find("\"sound\": {\"on\":false"), std::string::npos);
+        EXPECT_NE(readFile(data + "/UserDefault.xml").find("<entry key=\"SoundOn\">false</entry>"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(DesktopProgramTest, TheWindowClosesCleanlyWhenAskedToQuit) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
