@@ -400,8 +400,10 @@ int runDesktopWindow(pm::Application& app, const DesktopOptions& options,
         WindowHost host(app, *context, *backend, view, demo.get());
         if (options.fullscreen) host.setFullscreen(true);
         code = host.run();
-        // A size given on the command line is for that run only.
-        if (options.width == 0 && !saveWindowState(options.dataDir, host.windowedSize()))
+        // A size given on the command line is for that run only; a size as kept is not written again.
+        const WindowState left = host.windowedSize();
+        const bool moved = left.width != kept.width || left.height != kept.height;
+        if (options.width == 0 && moved && !saveWindowState(options.dataDir, left))
             std::fprintf(stderr, "pellomar: cannot keep the window size in %s\n", options.dataDir.c_str());
     } else {
         std::fprintf(stderr, "pellomar: the game did not start\n");
