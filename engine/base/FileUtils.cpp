@@ -106,6 +106,12 @@ public:
         return ok;
     }
 
+    // Blocks until no write of `path` is queued or under way; other files are not waited for.
+    void waitFor(const std::string& path) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait(lock, [&] { return _pending.count(path) == 0 && !(_busy && _current == path); });
+    }
+
     // Whether a write of `path` failed since the last time this was asked; never blocks on the disk.
     bool takeFailure(const std::string& path) {
         std::lock_guard<std::mutex> lock(_mutex);
@@ -133,6 +139,7 @@ private:
             const std::string bytes = std::move(pending->second);
             _pending.erase(pending);
             _busy = true;
+            _current = path;
             lock.unlock();
             const bool ok = unchanged(path, bytes) || writeAndNote(path, bytes);
             lock.lock();
@@ -178,6 +185,7 @@ private:
     std::deque<std::string> _order;
     std::unordered_map<std::string, std::string> _pending;
     bool _busy = false;
+    std::string _current;  // the file being written while busy
     bool _failed = false;
     std::unordered_set<std::string> _failedPaths;
     bool _worker = false;
@@ -321,6 +329,10 @@ void FileUtils::writeDataToFileLater(const std::string& path, std::string bytes)
 
 bool FileUtils::waitForWrites() {
     return writer().wait();
+}
+
+void FileUtils::waitForWrite(const std::string& path) {
+    writer().waitFor(path);
 }
 
 bool FileUtils::takeWriteFailure(const std::string& path) {

@@ -50,6 +50,9 @@ public:
     // Blocks until every file asked for is on disk (quit, background, and before a file is read
     // back); false when one of them could not be written since the last wait.
     bool waitForWrites();
+    // Blocks until the file asked for at `path` is on disk, without waiting for other files (a
+    // reader of one file at launch, while the save's first write is flushed).
+    void waitForWrite(const std::string& path);
     // Whether a write of `path` asked for later failed since this was last asked for it (so a
     // caller can tell the player); never waits for the disk.
     bool takeWriteFailure(const std::string& path);

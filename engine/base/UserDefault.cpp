@@ -30,8 +30,8 @@ std::string UserDefault::getXMLFilePath() {
 }
 
 UserDefault::UserDefault() {
-    FileUtils::getInstance()->waitForWrites();
     std::string path = getXMLFilePath();
+    FileUtils::getInstance()->waitForWrite(path);
     if (!FileUtils::getInstance()->isFileExist(path)) return;
     pugi::xml_document doc;
     if (!doc.load_file(path.c_str())) {

@@ -258,6 +258,22 @@ TEST_F(ServicesTest, LaterWritesLandAndTheLatestOfAFileWins) {
     EXPECT_EQ(fileText(b), "b");
 }
 
+// A reader of one file waits for the latest bytes asked for it, queued or being written; a file
+// nobody asked for is not waited for.
+TEST_F(ServicesTest, WaitingForOneFileSeesItsLatestBytes) {
+    auto* fu = FileUtils::getInstance();
+    const std::string a = writable + "/one.dat", b = writable + "/other.dat";
+    fu->waitForWrite(a);
+    for (int n = 0; n < 8; ++n) {
+        fu->writeDataToFileLater(a, version(n));
+        fu->writeDataToFileLater(b, version(n + 1));
+        fu->waitForWrite(a);
+        EXPECT_EQ(fileText(a), version(n)) << n;
+    }
+    ASSERT_TRUE(fu->waitForWrites());
+    EXPECT_EQ(fileText(b), version(8));
+}
+
 // A process killed outright, whatever it was doing, leaves the last file it completed whole.
 TEST_F(ServicesTest, AKillWhileWritesAreQueuedLeavesTheLastCompletedFileWhole) {
     const std::string path = writable + "/save.dat";
