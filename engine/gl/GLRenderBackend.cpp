@@ -277,6 +277,36 @@ bool GLRenderBackend::isES() const {
     return _impl->es;
 }
 
+void GLRenderBackend::warmUp() {
+    Impl& impl = *_impl;
+    auto& gl = impl.gl;
+    // The first draw starts the software driver's compiler, most of its cost; the other variants
+    // (layout, filter, blend) are a fraction of a millisecond each at their first draw. The atlases
+    // are in 16 bits, linear and blended by their alpha.
+    const uint8_t pixels[4 * 3 * 2] = {};
+    V3F_C4B_T2F_Quad quad;
+    quad.tl = V3F_C4B_T2F{0, 1, 0, Color4B(255, 255, 255, 0), Tex2F{0, 0}};
+    quad.bl = V3F_C4B_T2F{0, 0, 0, Color4B(255, 255, 255, 0), Tex2F{0, 1}};
+    quad.tr = V3F_C4B_T2F{1, 1, 0, Color4B(255, 255, 255, 0), Tex2F{1, 0}};
+    quad.br = V3F_C4B_T2F{1, 0, 0, Color4B(255, 255, 255, 0), Tex2F{1, 1}};
+    beginFrame(Color4F(0, 0, 0, 1));
+    const Mat4 identity;
+    gl.UniformMatrix4fv(impl.uMvp, 1, GL_FALSE, identity.m);
+    gl.BufferData(GL_ARRAY_BUFFER, sizeof quad, &quad, GL_STREAM_DRAW);
+    GLuint name = 0;
+    gl.GenTextures(1, &name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    impl.setParameters(true);
+    impl.upload(4, 3, PixelFormat::RGBA4444, pixels);
+    impl.setBlend(BlendFunc::ALPHA_NON_PREMULTIPLIED);
+    gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    gl.DeleteTextures(1, &name);
+    gl.Finish();
+    // The next frame starts from a clean state and a cleared frame.
+    beginFrame(Color4F(0, 0, 0, 1));
+    _stats = FrameStats{};
+}
+
 uint32_t GLRenderBackend::createTexture(int width, int height, PixelFormat format, const void* pixels,
                                         bool linearFilter) {
     if (width <= 0 || height <= 0) return 0;

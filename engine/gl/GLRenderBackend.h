@@ -28,6 +28,10 @@ public:
     // The drawable size in pixels; hosts update it when the window resizes.
     void setFrameSize(Size size) { _frameSize = size; }
     bool isES() const;
+    // Draws once, unseen, as the game's atlases draw, so a driver that compiles its shaders at the
+    // first draw (a software one) does it here, on the thread making the context, and not in the
+    // first frame.
+    void warmUp();
 
     uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
                            bool linearFilter) override;

@@ -118,6 +118,7 @@ private:
             context.reset();
             return;
         }
+        backend->warmUp();
         context->releaseCurrent();
     }
 

@@ -329,6 +329,19 @@ TEST_F(GLRenderBackendTest, TextureBytesFollowCreateUpdateAndDestroy) {
     }
 }
 
+// The warm-up's textures, blends and draws are gone before the next frame.
+TEST_F(GLRenderBackendTest, AWarmUpLeavesNoTraceInTheFramesAfter) {
+    backend->warmUp();
+    EXPECT_EQ(backend->renderStats().textureBytes, 0u);
+    EXPECT_EQ(backend->renderStats().drawCalls, 0u);
+    Queue q;
+    q.quad(Rect(0, 0, 32, 32), kWhite, texture(1, 1, {255, 0, 0, 255}, false));
+    Pixels p = draw(q);
+    EXPECT_TRUE(near(p.at(10, 50), kRed));
+    EXPECT_TRUE(near(p.at(50, 50), kBlue));
+    EXPECT_EQ(backend->getLastFrameStats().drawCalls, 1u);
+}
+
 TEST_F(GLRenderBackendTest, StatsReportTheLastFinishedFrame) {
     uint32_t t = texture(1, 1, {255, 255, 255, 255});
     Queue q;
