@@ -132,7 +132,9 @@ void Global::preLoadRes(bool afterFirstFrame) {
     pm::Director* director = pm::Director::getInstance();
     // The sound device opens on the second frame (a callback scheduled now skips the first) and
     // the effects load one a frame after it, so the first frame waits for none of them; an effect
-    // played before its turn loads as it plays.
+    // played before its turn loads as it plays. Its library loads on a worker from the first
+    // frame on (not before: the launch's own loading would wait for it).
+    director->getScheduler()->performFunctionInMainThread([] { Utility::prepareSoundDevice(); });
     static char s_soundTag;
     auto sound = std::make_shared<size_t>(0);
     director->getScheduler()->schedule(

@@ -36,6 +36,10 @@ void preLoadSFX(const std::string& name) {
     audio()->preloadEffect(addSuffixToSound(name));
 }
 
+void prepareSoundDevice() {
+    audio()->prepareDevice();
+}
+
 void openSoundDevice() {
     audio()->hasDevice();
 }

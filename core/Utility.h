@@ -17,6 +17,8 @@ constexpr int kShareReward = 500;
 // Sound effects; names are given without extension.
 unsigned int playSFX(const std::string& name, bool loop = false, float gain = 1.0f, float pitch = 1.0f);
 void preLoadSFX(const std::string& name);
+// Starts loading what the sound device needs off the main thread; openSoundDevice waits for it.
+void prepareSoundDevice();
 // Opens the sound device now rather than on the first effect.
 void openSoundDevice();
 void unLoadSFX(const std::string& name);

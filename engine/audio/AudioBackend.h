@@ -13,6 +13,9 @@ class AudioBackend {
 public:
     virtual ~AudioBackend() = default;
 
+    // Starts, off the main thread, what open() will need and is slow to get (a library to load);
+    // open() waits for it. Called at most once, before open().
+    virtual void prepare() {}
     // Opens the device; false when there is none, and the engine then makes no sound.
     virtual bool open() = 0;
     // Stops everything, frees every sound and closes the device.

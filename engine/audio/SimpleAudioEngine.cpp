@@ -35,10 +35,14 @@ struct SimpleAudioEngine::Impl {
     unsigned nextId = 1;
     std::string musicFile;
 
+    void makeBackend() {
+        if (!backend) backend = backendFactory() ? backendFactory()() : createNullAudioBackend();
+    }
+
     void ensureOpen() {
         if (tried) return;
         tried = true;
-        backend = backendFactory() ? backendFactory()() : createNullAudioBackend();
+        makeBackend();
         open = backend && backend->open();
     }
 
@@ -88,6 +92,12 @@ SimpleAudioEngine::SimpleAudioEngine() : _impl(std::make_unique<Impl>()) {}
 
 SimpleAudioEngine::~SimpleAudioEngine() {
     if (_impl->open) _impl->backend->close();
+}
+
+void SimpleAudioEngine::prepareDevice() {
+    if (_impl->tried || _impl->backend) return;
+    _impl->makeBackend();
+    if (_impl->backend) _impl->backend->prepare();
 }
 
 bool SimpleAudioEngine::hasDevice() {

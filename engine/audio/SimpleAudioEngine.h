@@ -58,6 +58,9 @@ public:
     bool isMuted() const { return _muted; }
     // Told of every effect play (the file as given and the gain), muted or not.
     void setEffectObserver(EffectObserver observer) { _observer = std::move(observer); }
+    // Starts what opening the device needs off the main thread, without opening it; the first
+    // call that needs the device then waits for it.
+    void prepareDevice();
     // True when a sound device (possibly a dummy or the null backend) is open.
     bool hasDevice();
     // Name of the backend's driver in use, empty without a device.

@@ -24,12 +24,17 @@ struct Record {
     std::map<unsigned, float> volume;  // voice -> its last volume
     std::set<unsigned> playing;
     std::vector<std::string> calls;  // everything else, in order
+    int prepares = 0, openCalls = 0;
 };
 
 class RecordingBackend : public pm::AudioBackend {
 public:
     explicit RecordingBackend(Record* r) : _r(r) {}
-    bool open() override { return _r->opens; }
+    void prepare() override { ++_r->prepares; }
+    bool open() override {
+        ++_r->openCalls;
+        return _r->opens;
+    }
     void close() override { _r->calls.push_back("close"); }
     std::string driverName() const override { return "recording"; }
     bool loadEffect(const std::string& path) override {
@@ -172,6 +177,19 @@ TEST_F(AudioFrontTest, WithoutADeviceEveryCallIsQuietAndReachesNothing) {
     EXPECT_TRUE(record.calls.empty());
     SimpleAudioEngine::end();
     EXPECT_TRUE(record.calls.empty());  // a device never opened is not closed
+}
+
+TEST_F(AudioFrontTest, APreparedDeviceOpensOnlyWhenFirstNeededAndIsPreparedOnce) {
+    audio()->prepareDevice();
+    audio()->prepareDevice();
+    EXPECT_EQ(record.prepares, 1);
+    EXPECT_EQ(record.openCalls, 0);
+    EXPECT_TRUE(audio()->hasDevice());
+    audio()->preloadEffect(kBeep);
+    EXPECT_EQ(record.openCalls, 1);
+    EXPECT_EQ(record.loads[kBeep], 1);
+    audio()->prepareDevice();  // too late: nothing to prepare
+    EXPECT_EQ(record.prepares, 1);
 }
 
 TEST(NullAudioBackend, LoadsWhatExistsAndKeepsLoopsUntilStopped) {

@@ -49,6 +49,14 @@ TEST_F(AudioTest, FallsBackToTheDummyDriverWhenTheDeviceFails) {
     EXPECT_EQ(audio->driverName(), "dummy");
 }
 
+TEST_F(AudioTest, ALibraryLoadedAheadOnAWorkerOpensAndPlays) {
+    audio->prepareDevice();
+    ASSERT_TRUE(audio->hasDevice());
+    EXPECT_EQ(audio->driverName(), "dummy");
+    audio->preloadEffect(kBeep);
+    EXPECT_NE(audio->playEffect(kBeep), 0u);
+}
+
 TEST_F(AudioTest, PreloadPlayStopAndUnload) {
     audio->preloadEffect(kBeep);
     EXPECT_TRUE(audio->isEffectLoaded(kBeep));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -97,7 +98,22 @@ Mixer& mixer() {
 
 class MixerAudioBackend : public AudioBackend {
 public:
+    ~MixerAudioBackend() override {
+        if (loader.joinable()) loader.join();
+    }
+
+    // Loading the library and its decoders is several milliseconds of the dynamic linker.
+    void prepare() override {
+        loader = std::thread([] {
+            mixer().load();
+            // SDL keeps per-thread state (its error text) that only this call frees.
+            SDL_TLSCleanup();
+        });
+    }
+
     bool open() override {
+        if (loader.joinable()) loader.join();
+        // A failed load is tried again here, for SDL's reason on this thread.
         if (!mixer().load()) {
             log(LogLevel::Error, "audio", "cannot load SDL_mixer (%s); sound is off", SDL_GetError());
             return false;
@@ -255,6 +271,7 @@ private:
         return channel;
     }
 
+    std::thread loader;                                  // prepare()'s load, until open()
     Mixer* mix = nullptr;                                // set once loaded
     std::unordered_map<std::string, Mix_Chunk*> chunks;  // by path
     std::vector<unsigned> channels;                      // the voice id each channel last started
