@@ -197,6 +197,7 @@ void Director::runFrame(float dt) {
     if (!_paused) _scheduler->update(_deltaTime);
     if (_nextScene) setNextScene();
     drawScene();
+    _textureCache->releaseUploadedKeptImages();
     ++_totalFrames;
     AutoreleasePool::getInstance()->clear();
     if (_sceneChanged) {

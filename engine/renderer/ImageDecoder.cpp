@@ -160,6 +160,19 @@ void ImageDecoder::forget(const std::string& path) {
     queue.erase(std::remove(queue.begin(), queue.end(), path), queue.end());
 }
 
+void ImageDecoder::release(const std::string& path) {
+    std::lock_guard<std::mutex> lock(_impl->mutex);
+    auto it = _impl->entries.find(path);
+    if (it == _impl->entries.end() || it->second.state != State::Done) return;
+    _impl->entries.erase(it);
+    auto& unkept = _impl->unkept;
+    unkept.erase(std::remove(unkept.begin(), unkept.end(), path), unkept.end());
+}
+
+bool ImageDecoder::decodesAhead() const {
+    return !_impl->noWorker;
+}
+
 ImageDecoder::Result ImageDecoder::take(const std::string& path, std::shared_ptr<Image>& out) {
     std::unique_lock<std::mutex> lock(_impl->mutex);
     auto it = _impl->entries.find(path);

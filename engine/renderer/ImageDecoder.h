@@ -25,6 +25,10 @@ public:
     Result take(const std::string& path, std::shared_ptr<Image>& out);
     // Drops a request that is not kept; one being decoded is dropped with the next old guesses.
     void forget(const std::string& path);
+    // Drops a kept image's pixels as well (its texture is up); a later request decodes it again.
+    void release(const std::string& path);
+    // True when decoding goes on beside the caller (false where no worker thread can start).
+    bool decodesAhead() const;
     // Bytes of decoded pixels held (kept images and those not yet taken).
     size_t heldBytes() const;
 

@@ -18,6 +18,7 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     std::shared_ptr<Image> decoded;
     switch (_decoder.take(full, decoded)) {
         case ImageDecoder::Result::Decoded:
+            if (_kept.count(full) && _decoder.decodesAhead()) _keptInTextures.push_back(full);
             break;
         case ImageDecoder::Result::Missing:
             log(LogLevel::Warning, "image", "not found: %s", full.c_str());
@@ -45,6 +46,7 @@ void TextureCache::prefetch(const std::vector<std::string>& paths, bool keep) {
     for (const std::string& path : paths) {
         std::string full = FileUtils::getInstance()->fullPathForFilename(path);
         if (full.empty() || (!keep && _textures.count(full))) continue;
+        if (keep) _kept.insert(full);
         _decoder.request(full, keep);
     }
 }
@@ -73,12 +75,29 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeUnusedTextures() {
+    // Without a worker a kept image would be decoded again on the frame that asks for it: it was
+    // never let go.
+    const bool rekeep = _decoder.decodesAhead();
     for (auto it = _textures.begin(); it != _textures.end();) {
+        const bool kept = rekeep && _kept.count(it->first);
         if (it->second->getReferenceCount() == 1) {
+            if (kept) _decoder.request(it->first, true);  // for the next visit
             it = _textures.erase(it);
         } else {
             ++it;
         }
+    }
+}
+
+void TextureCache::releaseUploadedKeptImages() {
+    for (auto it = _keptInTextures.begin(); it != _keptInTextures.end();) {
+        auto texture = _textures.find(*it);
+        if (texture != _textures.end() && texture->second->hasPixelsInMemory()) {
+            ++it;
+            continue;
+        }
+        if (texture != _textures.end()) _decoder.release(*it);
+        it = _keptInTextures.erase(it);
     }
 }
 

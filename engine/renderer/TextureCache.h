@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/renderer/ImageDecoder.h"
@@ -28,8 +29,11 @@ public:
     Texture2D* addImage(Image* image, const std::string& key);
     // The cached texture, or null.
     Texture2D* getTextureForKey(const std::string& key) const;
-    // Drops textures nobody else holds.
+    // Drops textures nobody else holds; a kept image whose texture goes is decoded again ahead.
     void removeUnusedTextures();
+    // After a frame: a kept image whose texture is now up lets go of its decoded pixels, so it is
+    // held once (removeUnusedTextures decodes it again for the next visit).
+    void releaseUploadedKeptImages();
     void removeTexture(Texture2D* texture);
     void removeTextureForKey(const std::string& key);
     void removeAllTextures();
@@ -37,6 +41,8 @@ public:
 
 private:
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    std::unordered_set<std::string> _kept;     // resolved paths prefetched to keep
+    std::vector<std::string> _keptInTextures;  // kept images taken by a texture not yet seen up
     ImageDecoder _decoder;
 };
 

@@ -296,6 +296,24 @@ TEST_F(RenderTest, PrefetchedImagesGiveTheSameTexturesAndFailuresAsDirectLoads) 
     EXPECT_EQ(cache->getPrefetchedBytes(), held);
 }
 
+TEST_F(RenderTest, AKeptImageIsHeldOnceWhileItsTextureIsUpAndDecodedAgainWhenItGoes) {
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    cache->prefetch({"spark.png"}, true);
+    Sprite* shown = Sprite::create("spark.png");
+    scene->addChild(shown);
+    EXPECT_GT(cache->getPrefetchedBytes(), 0u) << "taken, not yet uploaded";
+    step(1);
+    EXPECT_EQ(cache->getPrefetchedBytes(), 0u) << "uploaded: the decoded copy goes";
+    shown->removeFromParent();
+    step(1);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey("spark.png"), nullptr);
+    Texture2D* again = cache->addImage("spark.png");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getPixelsWide(), 2);
+    EXPECT_GT(cache->getPrefetchedBytes(), 0u) << "decoded again and kept for the next visit";
+}
+
 TEST_F(RenderTest, QuittingWhileImagesAreBeingDecodedIsClean) {
     // Big enough that the worker is still busy when the engine goes away.
     std::vector<uint8_t> noise(size_t(512) * 512 * 4);
