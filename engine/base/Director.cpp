@@ -173,6 +173,10 @@ void Director::drawScene() {
     }
     _projection = projection;
     _renderer->render(backend, projection);
+    // Pictures added and not yet drawn go up a slice a frame, so no frame uploads one whole.
+    if (_textureCache) {
+        if (const size_t budget = backend->aheadUploadBytesPerFrame()) _textureCache->uploadAhead(budget);
+    }
     backend->endFrame();
 }
 

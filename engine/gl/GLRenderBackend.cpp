@@ -57,6 +57,7 @@ struct GLRenderBackend::Impl {
     struct Texture {
         GLuint name = 0;
         int width = 0, height = 0;
+        PixelFormat format = PixelFormat::RGBA8888;
         bool linear = true;
         GLuint fbo = 0;  // render targets only
         size_t bytes = 0;
@@ -164,10 +165,13 @@ struct GLRenderBackend::Impl {
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    static GLenum typeOf(PixelFormat format) {
+        return format == PixelFormat::RGBA4444 ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE;
+    }
+
     void upload(int width, int height, PixelFormat format, const void* pixels) {
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        GLenum type = format == PixelFormat::RGBA4444 ? GL_UNSIGNED_SHORT_4_4_4_4 : GL_UNSIGNED_BYTE;
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, type, pixels);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, typeOf(format), pixels);
     }
 
     // Everything a draw relies on; set at the start of each frame and render target.
@@ -282,7 +286,7 @@ void GLRenderBackend::warmUp() {
     auto& gl = impl.gl;
     // The first draw starts the software driver's compiler, most of its cost; the other variants
     // (layout, filter, blend) are a fraction of a millisecond each at their first draw. The atlases
-    // are in 16 bits, linear and blended by their alpha.
+    // are in 16 bits, blended by their alpha, linear or crisp.
     const uint8_t pixels[4 * 3 * 2] = {};
     V3F_C4B_T2F_Quad quad;
     quad.tl = V3F_C4B_T2F{0, 1, 0, Color4B(255, 255, 255, 0), Tex2F{0, 0}};
@@ -296,10 +300,12 @@ void GLRenderBackend::warmUp() {
     GLuint name = 0;
     gl.GenTextures(1, &name);
     gl.BindTexture(GL_TEXTURE_2D, name);
-    impl.setParameters(true);
     impl.upload(4, 3, PixelFormat::RGBA4444, pixels);
     impl.setBlend(BlendFunc::ALPHA_NON_PREMULTIPLIED);
-    gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    for (bool linear : {true, false}) {
+        impl.setParameters(linear);
+        gl.DrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+    }
     gl.DeleteTextures(1, &name);
     gl.Finish();
     // The next frame starts from a clean state and a cleared frame.
@@ -313,6 +319,7 @@ uint32_t GLRenderBackend::createTexture(int width, int height, PixelFormat forma
     Impl::Texture t;
     t.width = width;
     t.height = height;
+    t.format = format;
     t.linear = linearFilter;
     t.bytes = textureByteSize(width, height, format);
     _impl->textureBytes += t.bytes;
@@ -335,9 +342,22 @@ void GLRenderBackend::updateTexture(uint32_t id, int width, int height, PixelFor
     _impl->upload(width, height, format, pixels);
     it->second.width = width;
     it->second.height = height;
+    it->second.format = format;
     _impl->textureBytes -= it->second.bytes;
     it->second.bytes = textureByteSize(width, height, format);
     _impl->textureBytes += it->second.bytes;
+}
+
+void GLRenderBackend::uploadTextureRows(uint32_t id, int firstRow, int rows, const void* pixels) {
+    auto it = _impl->textures.find(id);
+    if (it == _impl->textures.end() || rows <= 0 || firstRow < 0 || firstRow + rows > it->second.height)
+        return;
+    auto& gl = _impl->gl;
+    gl.BindTexture(GL_TEXTURE_2D, it->second.name);
+    _impl->boundTexture = it->second.name;
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, it->second.width, rows, GL_RGBA,
+                     Impl::typeOf(it->second.format), pixels);
 }
 
 void GLRenderBackend::setTextureFilter(uint32_t id, bool linearFilter) {

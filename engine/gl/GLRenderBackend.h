@@ -36,6 +36,10 @@ public:
     uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
                            bool linearFilter) override;
     void updateTexture(uint32_t id, int width, int height, PixelFormat format, const void* pixels) override;
+    void uploadTextureRows(uint32_t id, int firstRow, int rows, const void* pixels) override;
+    // A software driver takes about half a millisecond a megabyte, most of it the first touch of
+    // the texture's new memory.
+    size_t aheadUploadBytesPerFrame() const override { return size_t(1) << 20; }
     void setTextureFilter(uint32_t id, bool linearFilter) override;
     void destroyTexture(uint32_t id) override;
     Size getFrameSize() const override { return _frameSize; }

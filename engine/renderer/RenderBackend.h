@@ -48,9 +48,15 @@ public:
     virtual ~RenderBackend() = default;
 
     // Creates a texture from `pixels`, top row first (RGBA8888: 4 bytes a pixel; RGBA4444: one uint16_t a
-    // pixel, 0xRGBA). Returns a non-zero id.
+    // pixel, 0xRGBA); null pixels leave it to be filled by uploadTextureRows. Returns a non-zero id.
     virtual uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
                                    bool linearFilter) = 0;
+    // Fills `rows` rows of a texture from `firstRow` (top row 0) with `pixels`, those rows only, in
+    // the layout it was created in.
+    virtual void uploadTextureRows(uint32_t /*id*/, int /*firstRow*/, int /*rows*/, const void* /*pixels*/) {}
+    // Bytes of pixels a frame may upload ahead of their first draw (TextureCache::uploadAhead): 0
+    // where uploads cost nothing worth spreading.
+    virtual size_t aheadUploadBytesPerFrame() const { return 0; }
     // Replaces a texture's pixels (same layout rules).
     virtual void updateTexture(uint32_t id, int width, int height, PixelFormat format,
                                const void* pixels) = 0;

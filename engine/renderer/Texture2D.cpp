@@ -1,5 +1,6 @@
 #include "engine/renderer/Texture2D.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/base/Director.h"
@@ -93,27 +94,17 @@ bool Texture2D::initWithRenderTarget(uint32_t targetId, int width, int height) {
     _height = height;
     _premultiplied = true;
     _ownsTarget = true;
+    _rowsUploaded = height;
     return true;
 }
 
-void Texture2D::upload() {
-    RenderBackend* backend = Director::getInstance()->getRenderBackend();
-    if (!backend) return;
-    if (_id && _backend == backend) return;
-    if (_pixels.empty() && !_shared && !_path.empty()) {
-        // The backend changed after we dropped our pixels: decode again.
-        Image img;
-        if (img.initWithImageFile(_path))
-            initWithData(img.getData(), img.getWidth(), img.getHeight(), _format);
-    }
-    const uint8_t* pixels = nullptr;
-    if (!_pixels.empty())
-        pixels = _pixels.data();
-    else if (_shared)
-        pixels = _format == PixelFormat::RGBA4444 ? _shared->getRGBA4444().data() : _shared->getData();
-    if (!pixels) return;
-    _id = backend->createTexture(_width, _height, _format, pixels, _linear);
-    _backend = backend;
+const uint8_t* Texture2D::heldPixels() const {
+    if (!_pixels.empty()) return _pixels.data();
+    if (_shared) return _format == PixelFormat::RGBA4444 ? _shared->getRGBA4444().data() : _shared->getData();
+    return nullptr;
+}
+
+void Texture2D::releasePixels() {
     _shared.reset();
     // Kept only when there is no file to decode again from.
     if (!_path.empty()) {
@@ -122,8 +113,62 @@ void Texture2D::upload() {
     }
 }
 
+bool Texture2D::uploadAhead(size_t& budget) {
+    RenderBackend* backend = Director::getInstance()->getRenderBackend();
+    const uint8_t* pixels = heldPixels();
+    if (!backend || !pixels || _height <= 0) return true;
+    if (_id && _backend == backend && _rowsUploaded >= _height) return true;
+    if (!_id || _backend != backend) {
+        _id = backend->createTexture(_width, _height, _format, nullptr, _linear);
+        _backend = backend;
+        _rowsUploaded = 0;
+        // A software driver clears the new texture's memory, which costs about what writing it
+        // does: that is this frame's share.
+        budget = 0;
+        return !_id;
+    }
+    const size_t rowBytes = textureByteSize(_width, 1, _format);
+    const int rows = std::clamp(static_cast<int>(std::min<size_t>(budget / rowBytes, size_t(_height))), 1,
+                                _height - _rowsUploaded);
+    backend->uploadTextureRows(_id, _rowsUploaded, rows, pixels + rowBytes * size_t(_rowsUploaded));
+    _rowsUploaded += rows;
+    budget -= std::min(budget, rowBytes * size_t(rows));
+    if (_rowsUploaded < _height) return false;
+    releasePixels();
+    return true;
+}
+
+void Texture2D::upload() {
+    RenderBackend* backend = Director::getInstance()->getRenderBackend();
+    if (!backend) return;
+    if (_id && _backend == backend) {
+        // What uploadAhead has not reached yet goes up now, before the draw.
+        const uint8_t* pixels = heldPixels();
+        if (pixels && _rowsUploaded < _height) {
+            const size_t rowBytes = textureByteSize(_width, 1, _format);
+            backend->uploadTextureRows(_id, _rowsUploaded, _height - _rowsUploaded,
+                                       pixels + rowBytes * size_t(_rowsUploaded));
+            releasePixels();
+        }
+        _rowsUploaded = _height;
+        return;
+    }
+    if (_pixels.empty() && !_shared && !_path.empty()) {
+        // The backend changed after we dropped our pixels: decode again.
+        Image img;
+        if (img.initWithImageFile(_path))
+            initWithData(img.getData(), img.getWidth(), img.getHeight(), _format);
+    }
+    const uint8_t* pixels = heldPixels();
+    if (!pixels) return;
+    _id = backend->createTexture(_width, _height, _format, pixels, _linear);
+    _backend = backend;
+    _rowsUploaded = _height;
+    releasePixels();
+}
+
 uint32_t Texture2D::getName() {
-    if (!_id || _backend != Director::getInstance()->getRenderBackend()) upload();
+    if (!_id || _backend != Director::getInstance()->getRenderBackend() || _rowsUploaded < _height) upload();
     return _id;
 }
 

@@ -53,8 +53,13 @@ public:
     void setAntiAliasTexParameters();
     bool isLinearFilter() const { return _linear; }
 
-    // The backend id, uploading first if needed; 0 when there is nothing to upload.
+    // The backend id, uploading first if needed (what uploadAhead left); 0 when there is nothing
+    // to upload.
     uint32_t getName();
+    // Uploads ahead of the first draw: makes the texture, which takes the whole budget, or fills
+    // whole rows of it, at least one, of up to `budget` bytes, and takes them from the budget;
+    // true once all of it is on the backend (or nothing is held).
+    bool uploadAhead(size_t& budget);
     // Where the pixels came from (the cache key), for reloading.
     const std::string& getPath() const { return _path; }
     void setPath(const std::string& p) { _path = p; }
@@ -63,6 +68,8 @@ public:
 
 private:
     void upload();
+    const uint8_t* heldPixels() const;
+    void releasePixels();
     std::vector<uint8_t> _pixels;          // converted to _format
     std::shared_ptr<const Image> _shared;  // or another holder's image, already in _format
     int _width = 0, _height = 0;
@@ -71,6 +78,7 @@ private:
     bool _linear = true;
     bool _ownsTarget = false;
     uint32_t _id = 0;
+    int _rowsUploaded = 0;  // of _id; below _height while uploadAhead is part way
     RenderBackend* _backend = nullptr;
     std::string _path;
 };

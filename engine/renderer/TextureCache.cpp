@@ -1,5 +1,7 @@
 #include "engine/renderer/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/renderer/Image.h"
@@ -39,7 +41,19 @@ Texture2D* TextureCache::addImage(const std::string& path) {
     }
     tex->setPath(full);
     _textures[full] = RefPtr<Texture2D>::adopt(tex);
+    _toUpload.push_back(tex);
     return tex;
+}
+
+void TextureCache::uploadAhead(size_t budget) {
+    while (budget > 0 && !_toUpload.empty()) {
+        if (!_toUpload.front()->uploadAhead(budget)) return;
+        _toUpload.pop_front();
+    }
+}
+
+void TextureCache::forgetUpload(Texture2D* texture) {
+    _toUpload.erase(std::remove(_toUpload.begin(), _toUpload.end(), texture), _toUpload.end());
 }
 
 void TextureCache::prefetch(const std::vector<std::string>& paths, bool keep) {
@@ -82,6 +96,7 @@ void TextureCache::removeUnusedTextures() {
         const bool kept = rekeep && _kept.count(it->first);
         if (it->second->getReferenceCount() == 1) {
             if (kept) _decoder.request(it->first, true);  // for the next visit
+            forgetUpload(it->second);
             it = _textures.erase(it);
         } else {
             ++it;
@@ -104,6 +119,7 @@ void TextureCache::releaseUploadedKeptImages() {
 void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it)
         if (it->second == texture) {
+            forgetUpload(texture);
             _textures.erase(it);
             return;
         }
@@ -113,10 +129,12 @@ void TextureCache::removeTextureForKey(const std::string& key) {
     auto it = _textures.find(key);
     if (it == _textures.end()) it = _textures.find(FileUtils::getInstance()->fullPathForFilename(key));
     if (it == _textures.end()) return;
+    forgetUpload(it->second);
     _textures.erase(it);
 }
 
 void TextureCache::removeAllTextures() {
+    _toUpload.clear();
     _textures.clear();
 }
 

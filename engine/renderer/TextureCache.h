@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -25,6 +26,10 @@ public:
     void forgetPrefetch(const std::vector<std::string>& paths);
     // Bytes of decoded pixels waiting in the prefetcher.
     size_t getPrefetchedBytes() const { return _decoder.heldBytes(); }
+    // Uploads up to `budget` bytes of the textures added from files and not yet drawn, oldest
+    // first, so that their first draw has little or nothing left to upload. The Director calls it
+    // after each frame with its backend's aheadUploadBytesPerFrame.
+    void uploadAhead(size_t budget);
     // Adds a texture from an image under a key.
     Texture2D* addImage(Image* image, const std::string& key);
     // The cached texture, or null.
@@ -40,9 +45,11 @@ public:
     size_t getTextureCount() const { return _textures.size(); }
 
 private:
+    void forgetUpload(Texture2D* texture);
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unordered_set<std::string> _kept;     // resolved paths prefetched to keep
     std::vector<std::string> _keptInTextures;  // kept images taken by a texture not yet seen up
+    std::deque<Texture2D*> _toUpload;          // in _textures, maybe not yet wholly uploaded
     ImageDecoder _decoder;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "engine/renderer/NullRenderBackend.h"
+#include "engine/renderer/Texture2D.h"
 
 namespace {
 
@@ -326,6 +327,29 @@ TEST_F(GLRenderBackendTest, TextureBytesFollowCreateUpdateAndDestroy) {
         EXPECT_EQ(b->renderStats().textureBytes, 16u);
         b->destroyTexture(big);
         EXPECT_EQ(b->renderStats().textureBytes, 0u);
+    }
+}
+
+// A texture made empty and filled in bands of rows draws as the same texture made whole.
+TEST_F(GLRenderBackendTest, ATextureFilledInBandsOfRowsDrawsAsOneMadeWhole) {
+    const std::vector<uint8_t> rgba = {255, 0,   0,   255, 0,   255, 0,   255, 0,   0,   255,
+                                       255, 255, 255, 0,   255, 0,   255, 255, 255, 255, 0,
+                                       255, 255, 90,  90,  90,  255, 10,  200, 30,  255};
+    const std::vector<uint8_t> rgba4444 = pm::toRGBA4444(rgba.data(), 8);
+    for (pm::PixelFormat format : {pm::PixelFormat::RGBA8888, pm::PixelFormat::RGBA4444}) {
+        SCOPED_TRACE(format == pm::PixelFormat::RGBA8888 ? "8888" : "4444");
+        const uint8_t* pixels = format == pm::PixelFormat::RGBA8888 ? rgba.data() : rgba4444.data();
+        const size_t row = format == pm::PixelFormat::RGBA8888 ? 8 : 4;
+        const uint32_t made = backend->createTexture(2, 4, format, pixels, false);
+        const uint32_t banded = backend->createTexture(2, 4, format, nullptr, false);
+        backend->uploadTextureRows(banded, 0, 1, pixels);
+        backend->uploadTextureRows(banded, 1, 3, pixels + row);
+        Queue whole, bands;
+        whole.quad(Rect(0, 0, kSize, kSize), kWhite, made, BlendFunc::ALPHA_NON_PREMULTIPLIED, false);
+        bands.quad(Rect(0, 0, kSize, kSize), kWhite, banded, BlendFunc::ALPHA_NON_PREMULTIPLIED, false);
+        const Pixels expected = draw(whole);
+        EXPECT_EQ(draw(bands).data, expected.data);
+        EXPECT_FALSE(near(expected.at(10, 10), expected.at(10, 50))) << "the rows differ";
     }
 }
 

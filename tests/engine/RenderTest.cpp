@@ -369,3 +369,82 @@ TEST_F(RenderTest, ForgottenGuessesStillLoadAndTheKeptOneStays) {
     }
     EXPECT_LE(cache->getPrefetchedBytes(), kept);
 }
+
+namespace {
+// Records how textures reach it, and uploads ahead within a budget a frame.
+class UploadRecorder : public NullRenderBackend {
+public:
+    uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
+                           bool linear) override {
+        calls.push_back(std::string(pixels ? "whole " : "empty ") + std::to_string(height));
+        return NullRenderBackend::createTexture(width, height, format, pixels, linear);
+    }
+    void uploadTextureRows(uint32_t, int firstRow, int rows, const void* pixels) override {
+        calls.push_back("rows " + std::to_string(firstRow) + "+" + std::to_string(rows));
+        const auto* bytes = static_cast<const uint8_t*>(pixels);
+        received.insert(received.end(), bytes, bytes + size_t(rows) * rowBytes);
+    }
+    size_t aheadUploadBytesPerFrame() const override { return budget; }
+
+    size_t budget = 0, rowBytes = 0;
+    std::vector<std::string> calls;
+    std::vector<uint8_t> received;  // the rows' bytes, in the order they came
+};
+}  // namespace
+
+// A picture added from a file and not yet drawn goes up ahead: the texture made empty in one frame,
+// then as many whole rows a frame as the backend's budget holds; its first draw uploads the rest,
+// and every row arrives once, in order. Without a budget (the null backend) it goes up whole at
+// its first draw, as before.
+TEST_F(EngineTest, PicturesNotYetDrawnUploadInRowsAheadOfTheirFirstDraw) {
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithImageFile("atlas.png"));  // 64 x 32
+    const std::vector<uint8_t> whole(decoded.getData(), decoded.getData() + decoded.getDataLen());
+    struct Case {
+        size_t budgetRows;
+        std::vector<std::string> calls;
+    };
+    for (const Case& c : {Case{0, {"whole 32"}}, Case{3, {"empty 32", "rows 0+3", "rows 3+3", "rows 6+26"}},
+                          Case{40, {"empty 32", "rows 0+32"}}}) {
+        SCOPED_TRACE(c.budgetRows);
+        resetEngine();
+        FileUtils::getInstance()->addSearchPath(std::string(PELLOMAR_TEST_FIXTURES) + "/engine");
+        UploadRecorder recorder;
+        recorder.rowBytes = 64 * 4;
+        recorder.budget = c.budgetRows > 0 ? c.budgetRows * recorder.rowBytes + 1 : 0;
+        Director::getInstance()->setOpenGLView(GLView::create("test"));
+        Director::getInstance()->setRenderBackend(&recorder);
+        Texture2D* t = Director::getInstance()->getTextureCache()->addImage("atlas.png");
+        ASSERT_NE(t, nullptr);
+        step(3);
+        EXPECT_NE(t->getName(), 0u);
+        step(2);  // nothing more to do
+        EXPECT_EQ(recorder.calls, c.calls);
+        EXPECT_FALSE(t->hasPixelsInMemory());
+        if (c.budgetRows > 0) {
+            EXPECT_EQ(recorder.received, whole);
+        }
+        resetEngine();
+    }
+}
+
+// The oldest picture goes first; one dropped from the cache part way is forgotten.
+TEST_F(EngineTest, UploadsAheadGoOldestFirstAndForgetDroppedTextures) {
+    UploadRecorder recorder;
+    recorder.rowBytes = 64 * 4;
+    recorder.budget = 64 * 4 * 40;
+    Director::getInstance()->setRenderBackend(&recorder);
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    ASSERT_NE(cache->addImage("atlas.png"), nullptr);
+    ASSERT_NE(cache->addImage("digits.png"), nullptr);  // 48 x 6
+    step(1);
+    cache->removeUnusedTextures();  // neither is held by a node
+    step(3);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{"empty 32"});
+    ASSERT_NE(cache->addImage("digits.png"), nullptr);
+    ASSERT_NE(cache->addImage("atlas.png"), nullptr);
+    step(4);
+    const std::vector<std::string> expected = {"empty 32", "empty 6", "rows 0+6", "empty 32", "rows 0+32"};
+    EXPECT_EQ(recorder.calls, expected);
+    Director::getInstance()->setRenderBackend(&backend);
+}
