@@ -71,10 +71,10 @@ Bytes storedZlib(const Bytes& raw) {
 struct Png {
     uint32_t width = 5, height = 5;
     uint8_t depth = 8, colour = 6, interlace = 0;
-    Bytes raw;              // filtered rows, each with its filter byte
-    Bytes beforeData;       // chunks between the header and the data
-    size_t splitEvery = 0;  // data chunks of this many bytes, else one
-    bool emptyDataFirst = false;
+    Bytes raw;                     // filtered rows, each with its filter byte
+    Bytes beforeData;              // chunks between the header and the data
+    size_t splitEvery = 0;         // data chunks of this many bytes, else one
+    bool emptyDataSecond = false;  // after the first (stb_image copies from null for an empty first)
 
     Bytes bytes() const {
         Bytes header;
@@ -86,11 +86,12 @@ struct Png {
         header += char(interlace);
         Bytes out("\x89PNG\r\n\x1a\n", 8);
         out += chunk("IHDR", header) + beforeData;
-        if (emptyDataFirst) out += chunk("IDAT", "");
         const Bytes z = storedZlib(raw);
         const size_t step = splitEvery ? splitEvery : z.size();
-        for (size_t at = 0; at < z.size(); at += step)
+        for (size_t at = 0; at < z.size(); at += step) {
             out += chunk("IDAT", z.substr(at, step));
+            if (at == 0 && emptyDataSecond) out += chunk("IDAT", "");
+        }
         return out + chunk("IEND", "");
     }
 };
@@ -162,7 +163,7 @@ TEST(PngRowsTest, DecodesAsTheGeneralDecoderDoes) {
     split.height = 7;
     split.raw = rows(split.width, split.height, 4);
     split.splitEvery = 777;
-    split.emptyDataFirst = true;
+    split.emptyDataSecond = true;
     split.beforeData = chunk("tEXt", Bytes("Comment\0x", 9));
     Png keyed = rgb;  // a transparent colour: handed on to stb_image, which applies it
     keyed.beforeData = chunk("tRNS", Bytes("\0\0\0\0\0\0", 6));

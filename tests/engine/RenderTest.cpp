@@ -104,6 +104,7 @@ TEST_F(RenderTest, ALabelFromAStripOfAnAtlasBatchesWithItsSprites) {
     ASSERT_EQ(atlas->getPixelsHigh(), 32);
     // ten cells of 4 x 10 from '0', at (8, 16)
     SpriteFrame* strip = SpriteFrame::createWithTexture(atlas, Rect(8, 16, 40, 10));
+    strip->retain();  // a frame of its own, not the cache's: the frames drawn below would free it
     frame("plain.png");
     LabelAtlas* label = LabelAtlas::create("09", strip, 4, 10, '0');
     ASSERT_NE(label, nullptr);
@@ -134,6 +135,7 @@ TEST_F(RenderTest, ALabelFromAStripOfAnAtlasBatchesWithItsSprites) {
     EXPECT_EQ(LabelAtlas::create("0", trimmed, 4, 10, '0'), nullptr);
     EXPECT_EQ(LabelAtlas::create("0", strip, 48, 10, '0'), nullptr);
     EXPECT_EQ(LabelAtlas::create("0", static_cast<SpriteFrame*>(nullptr), 4, 10, '0'), nullptr);
+    strip->release();
 }
 
 // A colour rectangle filled from a white frame of an atlas reads only its middle, keeps its colour
@@ -141,6 +143,7 @@ TEST_F(RenderTest, ALabelFromAStripOfAnAtlasBatchesWithItsSprites) {
 TEST_F(RenderTest, AColourRectangleFromAWhiteFrameBatchesWithItsAtlas) {
     Texture2D* atlas = SpriteFrameCache::getInstance()->getSpriteFrameByName("plain.png")->getTexture();
     SpriteFrame* white = SpriteFrame::createWithTexture(atlas, Rect(48, 16, 4, 4));
+    white->retain();  // held past the frames drawn below, which empty the autorelease pool
     LayerColor* bar = LayerColor::create(Color4B(10, 20, 30, 120), 100, 20);
     scene->addChild(bar);
     frame("plain.png");
@@ -156,6 +159,7 @@ TEST_F(RenderTest, AColourRectangleFromAWhiteFrameBatchesWithItsAtlas) {
     }
     bar->setWhiteFrame(nullptr);
     EXPECT_EQ(draw().drawCalls, 2u);
+    white->release();
 }
 
 TEST_F(RenderTest, CustomCommandsRunInQueueOrderWithScissorBoxes) {
