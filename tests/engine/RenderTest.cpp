@@ -1,4 +1,5 @@
 #include <fstream>
+#include <map>
 
 #include "EngineTest.h"
 
@@ -381,16 +382,19 @@ public:
     uint32_t createTexture(int width, int height, PixelFormat format, const void* pixels,
                            bool linear) override {
         calls.push_back(std::string(pixels ? "whole " : "empty ") + std::to_string(height));
-        return NullRenderBackend::createTexture(width, height, format, pixels, linear);
+        const uint32_t id = NullRenderBackend::createTexture(width, height, format, pixels, linear);
+        rowBytes[id] = textureByteSize(width, 1, format);
+        return id;
     }
-    void uploadTextureRows(uint32_t, int firstRow, int rows, const void* pixels) override {
+    void uploadTextureRows(uint32_t id, int firstRow, int rows, const void* pixels) override {
         calls.push_back("rows " + std::to_string(firstRow) + "+" + std::to_string(rows));
         const auto* bytes = static_cast<const uint8_t*>(pixels);
-        received.insert(received.end(), bytes, bytes + size_t(rows) * rowBytes);
+        received.insert(received.end(), bytes, bytes + size_t(rows) * rowBytes.at(id));
     }
     size_t aheadUploadBytesPerFrame() const override { return budget; }
 
-    size_t budget = 0, rowBytes = 0;
+    size_t budget = 0;
+    std::map<uint32_t, size_t> rowBytes;  // each texture's, as it was made
     std::vector<std::string> calls;
     std::vector<uint8_t> received;  // the rows' bytes, in the order they came
 };
@@ -414,8 +418,8 @@ TEST_F(EngineTest, PicturesNotYetDrawnUploadInRowsAheadOfTheirFirstDraw) {
         resetEngine();
         FileUtils::getInstance()->addSearchPath(std::string(PELLOMAR_TEST_FIXTURES) + "/engine");
         UploadRecorder recorder;
-        recorder.rowBytes = 64 * 4;
-        recorder.budget = c.budgetRows > 0 ? c.budgetRows * recorder.rowBytes + 1 : 0;
+        const size_t rowBytes = 64 * 4;
+        recorder.budget = c.budgetRows > 0 ? c.budgetRows * rowBytes + 1 : 0;
         Director::getInstance()->setOpenGLView(GLView::create("test"));
         Director::getInstance()->setRenderBackend(&recorder);
         Texture2D* t = Director::getInstance()->getTextureCache()->addImage("atlas.png");
@@ -435,7 +439,6 @@ TEST_F(EngineTest, PicturesNotYetDrawnUploadInRowsAheadOfTheirFirstDraw) {
 // The oldest picture goes first; one dropped from the cache part way is forgotten.
 TEST_F(EngineTest, UploadsAheadGoOldestFirstAndForgetDroppedTextures) {
     UploadRecorder recorder;
-    recorder.rowBytes = 64 * 4;
     recorder.budget = 64 * 4 * 40;
     Director::getInstance()->setRenderBackend(&recorder);
     TextureCache* cache = Director::getInstance()->getTextureCache();
