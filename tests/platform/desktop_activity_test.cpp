@@ -34,7 +34,9 @@ protected:
     }
     void TearDown() override { uninstallDesktopActivity(); }
 
+    // A launch: what the one before wrote is on disk, as its quit waited for it.
     void install(bool debug = false) {
+        pm::FileUtils::getInstance()->waitForWrites();
         DesktopActivityOptions options;
         options.shareDir = stage.dir + "Pictures/Pellomar";
         options.openUrls = true;
@@ -45,6 +47,7 @@ protected:
     }
 
     static std::string read(const std::string& path) {
+        pm::FileUtils::getInstance()->waitForWrite(path);
         std::ifstream f(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
     }
@@ -240,6 +243,7 @@ TEST_F(Desktop, ALostIdentifierFileNeverCostsTheSave) {
         const std::string id = Utility::deviceIdentifier();
         store->setSecureData(kSlotGold, 77777);
         ASSERT_TRUE(store->write());
+        pm::FileUtils::getInstance()->waitForWrites();  // the damage comes after the writes
 
         c.damage(activity->deviceIdPath());
         install();  // the next launch

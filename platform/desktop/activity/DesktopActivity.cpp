@@ -535,11 +535,9 @@ std::string DesktopActivity::deviceId() {
                 "%s cannot be read; this session uses the save's identifier", path.c_str());
         return m_deviceId;
     }
-    const std::string line = m_deviceId + "\n";
-    // The save file is bound to this identifier: should it not be kept, the session still uses one.
-    if (!pm::FileUtils::getInstance()->writeDataToFileAtomically(path, line.data(), line.size())) {
-        pm::log(pm::LogLevel::Warning, "activity", "cannot keep the device identifier in %s", path.c_str());
-    }
+    // Written beside the frames, as the save is. Should it not be kept (a failure the writer logs),
+    // the save it is bound to gives it back next time, as above.
+    pm::FileUtils::getInstance()->writeDataToFileLater(path, m_deviceId + "\n");
     return m_deviceId;
 }
 
