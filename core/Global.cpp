@@ -130,23 +130,22 @@ void Global::preLoadRes(bool afterFirstFrame) {
         pm::ZipUtils::setPvrEncryptionKeyPart(i, kArchiveKeyParts[i]);
     pm::Texture2D::setDefaultAlphaPixelFormat(pm::PixelFormat::RGBA4444);
     pm::Director* director = pm::Director::getInstance();
-    // The sound device opens on the second frame (a callback scheduled now skips the first) and
-    // the effects load one a frame after it, so the first frame waits for none of them; an effect
-    // played before its turn loads as it plays. Its library loads on a worker from the first
-    // frame on (not before: the launch's own loading would wait for it).
-    director->getScheduler()->performFunctionInMainThread([] { Utility::prepareSoundDevice(); });
+    // The sound device's library starts loading on a worker on the second frame (a callback
+    // scheduled now skips the first), the device opens two frames later, once the load is done,
+    // and the effects load one a frame after it. So the first frame shares no core with the
+    // loader and the frame that opens the device does not wait for it; an effect played
+    // before its turn loads as it plays.
     static char s_soundTag;
     auto sound = std::make_shared<size_t>(0);
+    constexpr size_t kPrepareStep = 0, kOpenStep = 2;
     director->getScheduler()->schedule(
         [sound](float) {
             const size_t step = (*sound)++;
-            if (step == 0) {
-                Utility::openSoundDevice();
-                return;
-            }
-            Utility::preLoadSFX(kPreloadedEffects[step - 1]);
+            if (step == kPrepareStep) Utility::prepareSoundDevice();
+            if (step == kOpenStep) Utility::openSoundDevice();
+            if (step > kOpenStep) Utility::preLoadSFX(kPreloadedEffects[step - kOpenStep - 1]);
         },
-        &s_soundTag, 0, static_cast<unsigned>(std::size(kPreloadedEffects)), 0, false, "sounds");
+        &s_soundTag, 0, static_cast<unsigned>(kOpenStep + std::size(kPreloadedEffects)), 0, false, "sounds");
     if (!afterFirstFrame) {
         pm::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("ingame.plist");
         return;

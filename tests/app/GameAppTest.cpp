@@ -103,9 +103,9 @@ TEST_F(GameAppTest, TheFirstFrameWaitsForNoSoundAndTheEffectsFollowOneAFrame) {
     // One played before its turn loads as it plays.
     EXPECT_NE(Utility::playSFX("sfx_explo"), 0u);
     EXPECT_TRUE(audio->isEffectLoaded("sfx_explo.mp3"));
-    runSeconds(1.0f / 60);  // the device opens on the second frame
+    runSeconds(3.0f / 60);  // the device opens on the fourth frame
     EXPECT_FALSE(audio->isEffectLoaded("sfx_through.mp3"));
-    runSeconds(1.0f / 60);  // and the first effect loads on the third
+    runSeconds(1.0f / 60);  // and the first effect loads on the fifth
     EXPECT_TRUE(audio->isEffectLoaded("sfx_through.mp3"));
     EXPECT_FALSE(audio->isEffectLoaded("sfx_die.mp3"));
     runSeconds(12.0f / 60);
