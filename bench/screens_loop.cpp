@@ -146,8 +146,22 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& di
     return runBinary(PELLOMAR_BINARY, args, dir, marker, markerSeconds, watchFiles);
 }
 
+// This run's folders sit in one of its own, so two runs on one machine never share one; it goes
+// at exit.
+const fs::path& runRoot() {
+    static const fs::path* root = [] {
+        auto* path = new fs::path(fs::temp_directory_path() / ("pm_bench_" + std::to_string(::getpid())));
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(*root, ignored);
+        });
+        return path;
+    }();
+    return *root;
+}
+
 std::string freshDir(const char* name) {
-    fs::path dir = fs::temp_directory_path() / name;
+    fs::path dir = runRoot() / name;
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     return dir.string();
