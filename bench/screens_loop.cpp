@@ -28,6 +28,7 @@
 #include "engine/gl/GLContext.h"
 #include "engine/gl/GLRenderBackend.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/ScriptLines.h"
 #include "tests/support/UnlockedSave.h"
 
 extern char** environ;
@@ -445,14 +446,7 @@ std::vector<GlRun> everyScreen(const std::string& dir, const std::string& timeUr
         const int start = frame + 10 + 60;
         script << frame + 10 << " tap 320 568\n" << start << " tap 180 442\n";
         const int arrival = start + 75;
-        for (const std::string& line : play[page]) {
-            std::istringstream in(line);
-            int at = 0;
-            std::string rest;
-            in >> at;
-            std::getline(in, rest);
-            script << arrival + at << rest << "\n";
-        }
+        testsupport::appendFrom(script, arrival, play[page]);
         script << arrival + 910 << " tap 190 358\n" << arrival + 970 << " dump end.json\n";
         runs.push_back({"game:" + std::to_string(page), {}, script.str(), true});
     }

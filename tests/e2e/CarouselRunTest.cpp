@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/RunSupport.h"
+#include "tests/support/ScriptLines.h"
 #include "tests/support/UnlockedSave.h"
 
 namespace {
@@ -71,14 +72,7 @@ TEST_P(CarouselRun, FromTheCarouselToTheBoardAndBack) {
     script << startTap - 1 << " dump " << path("prepare.json") << "\n";
     script << startTap << " tap 180 442\n";
     const int arrival = startTap + kGameAfterStart;
-    for (const std::string& line : v.play) {
-        std::istringstream in(line);
-        int at = 0;
-        std::string rest;
-        in >> at;
-        std::getline(in, rest);
-        script << arrival + at << rest << "\n";
-    }
+    testsupport::appendFrom(script, arrival, v.play);
     const int board = arrival + kBoardAfter;
     script << board << " dump " << path("board.json") << "\n";
     script << board + 10 << " tap 190 358\n";
